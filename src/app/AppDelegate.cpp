@@ -1,0 +1,184 @@
+#include "app/AppDelegate.h"
+
+#include "accounts/View_login.h"
+#include "app/HWTabBarViewController.h"
+#include "platform/Clock.h"
+#include "platform/Kits.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+void AppDelegate::WindowDeleter::operator()(Window *w) const
+{
+    if (!w)
+        return;
+    w->setRootViewController(nullptr);
+    w->hide();
+    w->deleteLater();
+}
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    if (!m_storeConnection.isEmpty()) {
+        QSqlDatabase::database(m_storeConnection, false).close();
+        const QString name = m_storeConnection;
+        m_storeConnection.clear();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return dynamic_cast<AppDelegate *>(Application::shared().delegate());
+}
+
+void AppDelegate::setWindow(Window *window)
+{
+    m_window.reset(window);
+}
+
+bool AppDelegate::didFinishLaunching(const QVariantMap &)
+{
+    // 1. Usage analytics, with its console logging on.
+    AnalyticsKit::shared().setLogEnabled(true);
+    AnalyticsKit::shared().startWithAppKey(Settings::value(SettingKey::AnalyticsAppKey));
+
+    // 2. The launch pause.
+    Clock::instance().block(500);
+
+    // 3. Light status bar.
+    Application &app = Application::shared();
+    app.setStatusBarStyle(StatusBarStyle::LightContent, false);
+
+    // 4. The window over the whole screen.
+    m_window.reset(new Window);
+    m_window->setGeometry(QRect(m_window->pos(), Window::screenSize()));
+
+    // 5. First screen by the login marker: any "sta" opens the tab frame.
+    const auto data2 = PropertyList::readDictionary(Paths::documentFile(QStringLiteral("data2.plist")));
+    if (data2 && data2->contains(QStringLiteral("sta"))) {
+        m_window->setRootViewController(std::make_shared<HWTabBarViewController>());
+    } else {
+        auto nav = std::make_shared<NavigationController>(std::make_shared<View_login>());
+        nav->setNavigationBarHidden(true);
+        m_window->setRootViewController(nav);
+    }
+
+    // 6. and 7.
+    app.setStatusBarStyle(StatusBarStyle::LightContent, false);
+    m_window->makeKeyAndVisible();
+
+    // 8. and 9. The sharing kit and its platforms.
+    ShareKit::shared().registerApp(Settings::value(SettingKey::ShareAppKey));
+    initializePlat();
+
+    // 10. Keep the device awake for the life of the process.
+    DeepSleepPreventer::shared().start();
+
+    // 11.
+    cacheApplicationState(QStringLiteral("no"));
+
+    // 12. Notification permission, by the interface the OS version has.
+    const int types = NotificationType::Badge | NotificationType::Sound | NotificationType::Alert;
+    if (app.systemVersion().toFloat() >= 8.0f) {
+        app.registerUserNotificationSettings(types);
+        app.registerForRemoteNotifications();
+    } else {
+        app.registerForRemoteNotificationTypes(types);
+    }
+
+    // 13. The new-mission alert switch.
+    check_state();
+    return true;
+}
+
+void AppDelegate::initializePlat()
+{
+    ShareKit &kit = ShareKit::shared();
+    kit.connectQZone(Settings::value(SettingKey::QqAppId), Settings::value(SettingKey::QqAppKey));
+    kit.connectWeChat(Settings::value(SettingKey::WechatAppId), Settings::value(SettingKey::WechatAppSecret));
+    kit.connectQQ(Settings::value(SettingKey::QqAppId), Settings::value(SettingKey::QqAppKey));
+}
+
+void AppDelegate::cacheApplicationState(const QString &state)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.remove(QStringLiteral("isBack"));
+    defaults.setValue(QStringLiteral("isBack"), state);
+    defaults.synchronize();
+}
+
+void AppDelegate::check_state()
+{
+    const QString path = Paths::documentFile(QStringLiteral("TaskTo.plist"));
+    if (QFile::exists(path))
+        return;
+    PropertyList::writeDictionary(path, QVariantMap{{QStringLiteral("state"), QStringLiteral("YES")}});
+}
+
+void AppDelegate::didEnterBackground()
+{
+    cacheApplicationState(QStringLiteral("yes"));
+    Hh = false;
+}
+
+void AppDelegate::willEnterForeground()
+{
+    cacheApplicationState(QStringLiteral("no"));
+    // The badge counts down by one on each return, but never below zero.
+    Application &app = Application::shared();
+    app.setBadgeNumber(qMax(0, app.badgeNumber() - 1));
+    Hh = true;
+}
+
+void AppDelegate::willTerminate()
+{
+    saveContext();
+}
+
+bool AppDelegate::handleOpenURL(const QUrl &url)
+{
+    return ShareKit::shared().handleOpenURL(url);
+}
+
+bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
+{
+    return ShareKit::shared().handleOpenURL(url, sourceApplication, annotation);
+}
+
+bool AppDelegate::openPersistentStore()
+{
+    if (!m_storeConnection.isEmpty())
+        return true;
+    const QString name = QStringLiteral("Kappa-%1").arg(quintptr(this), 0, 16);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(Paths::documentFile(QStringLiteral("Kappa.sqlite")));
+    if (!db.open()) {
+        qCWarning(lcApp).noquote() << "Unresolved error"
+                                   << "YOUR_ERROR_DOMAIN 9999: Failed to initialize the application's saved data."
+                                   << "There was an error creating or loading the application's saved data."
+                                   << db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    m_storeConnection = name;
+    return true;
+}
+
+void AppDelegate::saveContext()
+{
+    // The store holds no entities: opening it creates the file, and there
+    // are never unsaved changes to write.
+    openPersistentStore();
+}

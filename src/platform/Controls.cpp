@@ -1,0 +1,444 @@
+#include "platform/Controls.h"
+
+#include "platform/Images.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+namespace ui {
+
+QColor rgb(double r, double g, double b, double a)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
+
+QFont font(const QString &family, double size)
+{
+    QFont f(family);
+    f.setPixelSize(qMax(1, int(size + 0.5)));
+    return f;
+}
+
+QFont systemFont(double size)
+{
+    QFont f;
+    f.setPixelSize(qMax(1, int(size + 0.5)));
+    return f;
+}
+
+QFont boldSystemFont(double size)
+{
+    QFont f = systemFont(size);
+    f.setBold(true);
+    return f;
+}
+
+void setFrame(QWidget *w, double x, double y, double width, double height)
+{
+    w->setGeometry(QRectF(x, y, width, height).toRect());
+}
+
+QRectF frame(const QWidget *w)
+{
+    return QRectF(w->geometry());
+}
+
+void setBackgroundColor(QWidget *w, const QColor &c)
+{
+    if (auto *l = qobject_cast<Label *>(w))
+        return l->setBackgroundColor(c);
+    if (auto *b = qobject_cast<Button *>(w))
+        return b->setBackgroundColor(c);
+    if (auto *s = qobject_cast<ScrollView *>(w))
+        return s->setBackgroundColor(c);
+    if (auto *i = qobject_cast<ImageView *>(w))
+        return i->setBackgroundColor(c);
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(c.alpha() > 0);
+    w->setProperty("backgroundColor", c);
+}
+
+QColor backgroundColor(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const Button *>(w))
+        return b->backgroundColor();
+    const QVariant v = w->property("backgroundColor");
+    return v.isValid() ? v.value<QColor>() : QColor(Qt::transparent);
+}
+
+void setCornerRadius(QWidget *w, double radius)
+{
+    if (auto *b = qobject_cast<Button *>(w))
+        return b->setCornerRadius(radius);
+    if (auto *i = qobject_cast<ImageView *>(w))
+        return i->setCornerRadius(radius);
+    w->setProperty("cornerRadius", radius);
+    if (radius <= 0) {
+        w->clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(w->rect()), radius, radius);
+    w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void setBorder(QWidget *w, double width, const QColor &color)
+{
+    if (auto *b = qobject_cast<Button *>(w))
+        return b->setBorder(width, color);
+    if (auto *i = qobject_cast<ImageView *>(w))
+        return i->setBorder(width, color);
+    w->setProperty("borderWidth", width);
+    w->setProperty("borderColor", color);
+}
+
+void setTag(QWidget *w, int tag)
+{
+    w->setProperty("tag", tag);
+}
+
+int tag(const QWidget *w)
+{
+    return w->property("tag").toInt();
+}
+
+QWidget *viewWithTag(QWidget *root, int t)
+{
+    if (!root)
+        return nullptr;
+    if (tag(root) == t)
+        return root;
+    const auto children = root->findChildren<QWidget *>();
+    for (QWidget *c : children)
+        if (tag(c) == t)
+            return c;
+    return nullptr;
+}
+
+void removeFromSuperview(QWidget *w)
+{
+    if (!w)
+        return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+void removeAllSubviews(QWidget *w)
+{
+    const auto kids = w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *k : kids)
+        removeFromSuperview(k);
+}
+
+} // namespace ui
+
+// ---- Label
+
+Label::Label(QWidget *parent)
+    : QLabel(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFont(ui::systemFont(17));
+    restyle();
+}
+
+Label::Label(QWidget *parent, double x, double y, double w, double h, const QString &text)
+    : Label(parent)
+{
+    ui::setFrame(this, x, y, w, h);
+    setText(text);
+    show();
+}
+
+void Label::setTextColor(const QColor &c)
+{
+    m_textColor = c;
+    restyle();
+}
+
+void Label::setBackgroundColor(const QColor &c)
+{
+    m_background = c;
+    setProperty("backgroundColor", c);
+    restyle();
+}
+
+void Label::setNumberOfLines(int n)
+{
+    setWordWrap(n != 1);
+}
+
+void Label::restyle()
+{
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }")
+                      .arg(m_textColor.name(QColor::HexArgb), m_background.name(QColor::HexArgb)));
+}
+
+// ---- Button
+
+Button::Button(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFont(ui::systemFont(15));
+    setCursor(Qt::PointingHandCursor);
+}
+
+Button::Button(QWidget *parent, double x, double y, double w, double h, const QString &title)
+    : Button(parent)
+{
+    ui::setFrame(this, x, y, w, h);
+    setText(title);
+    show();
+}
+
+QString Button::imageName() const
+{
+    return Images::nameOf(m_image);
+}
+
+void Button::addAction(std::function<void()> action)
+{
+    connect(this, &QAbstractButton::clicked, this, [action] {
+        if (action)
+            action();
+    });
+}
+
+void Button::tap()
+{
+    if (isEnabled())
+        click();
+}
+
+void Button::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    if (m_radius > 0)
+        p.setClipPath(clip);
+    if (m_background.alpha() > 0)
+        p.fillRect(rect(), m_background);
+    if (!m_backgroundImage.isNull())
+        p.drawImage(rect(), m_backgroundImage);
+    if (!m_image.isNull()) {
+        // Like a button's image: centred, shrunk to fit when larger.
+        QSizeF sz = m_image.size();
+        if (sz.width() > width() || sz.height() > height())
+            sz.scale(size(), Qt::KeepAspectRatio);
+        const QRectF r(QPointF((width() - sz.width()) / 2, (height() - sz.height()) / 2), sz);
+        p.drawImage(r, m_image);
+    }
+    if (!text().isEmpty()) {
+        QColor c = m_titleColor;
+        if (isDown())
+            c.setAlphaF(c.alphaF() * 0.5f);
+        if (!isEnabled())
+            c = QColor(150, 150, 150);
+        p.setPen(c);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+    if (m_borderWidth > 0) {
+        p.setClipping(false);
+        p.setPen(QPen(m_borderColor, m_borderWidth));
+        p.setBrush(Qt::NoBrush);
+        const double h = m_borderWidth / 2;
+        p.drawRoundedRect(QRectF(rect()).adjusted(h, h, -h, -h), m_radius, m_radius);
+    }
+}
+
+// ---- TextField
+
+TextField::TextField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setFont(ui::systemFont(17));
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    restyle();
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (m_shouldReturn)
+            m_shouldReturn(this);
+    });
+}
+
+TextField::TextField(QWidget *parent, double x, double y, double w, double h)
+    : TextField(parent)
+{
+    ui::setFrame(this, x, y, w, h);
+    show();
+}
+
+void TextField::setSecureTextEntry(bool secure)
+{
+    setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TextField::setBorderStyle(Border b)
+{
+    m_border = b;
+    restyle();
+}
+
+void TextField::setKeyboardType(Keyboard k)
+{
+    switch (k) {
+    case Keyboard::NumberPad:
+        setInputMethodHints(Qt::ImhDigitsOnly);
+        break;
+    case Keyboard::AsciiCapable:
+        setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        break;
+    default:
+        setInputMethodHints(Qt::ImhNone);
+    }
+}
+
+void TextField::setBackgroundColor(const QColor &c)
+{
+    m_background = c;
+    restyle();
+}
+
+void TextField::resignFirstResponder()
+{
+    clearFocus();
+}
+
+void TextField::typeText(const QString &text)
+{
+    setFocus();
+    setText(text);
+    emit textEdited(text);
+}
+
+void TextField::restyle()
+{
+    const QString border = m_border == Border::RoundedRect
+                               ? QStringLiteral("border: 1px solid rgb(200,200,200); border-radius: 5px; padding: 0 4px;")
+                               : QStringLiteral("border: none;");
+    setStyleSheet(QStringLiteral("QLineEdit { %1 background-color: %2; }")
+                      .arg(border, m_background.name(QColor::HexArgb)));
+}
+
+// ---- ImageView
+
+ImageView::ImageView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+ImageView::ImageView(QWidget *parent, double x, double y, double w, double h, const QImage &image)
+    : ImageView(parent)
+{
+    ui::setFrame(this, x, y, w, h);
+    m_image = image;
+    show();
+}
+
+void ImageView::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+QString ImageView::imageName() const
+{
+    return Images::nameOf(m_image);
+}
+
+void ImageView::tap()
+{
+    if (m_interaction && m_onTap)
+        m_onTap();
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_interaction && rect().contains(e->position().toPoint())) {
+        tap();
+        e->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.setClipPath(clip);
+    }
+    if (m_background.alpha() > 0)
+        p.fillRect(rect(), m_background);
+    if (!m_image.isNull())
+        p.drawImage(rect(), m_image); // scale to fill, as the platform's default
+    if (m_borderWidth > 0) {
+        p.setClipping(false);
+        p.setPen(QPen(m_borderColor, m_borderWidth));
+        const double h = m_borderWidth / 2;
+        p.drawRoundedRect(QRectF(rect()).adjusted(h, h, -h, -h), m_radius, m_radius);
+    }
+}
+
+// ---- ScrollView
+
+ScrollView::ScrollView(QWidget *parent)
+    : QScrollArea(parent)
+    , m_content(new QWidget)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidget(m_content);
+    setWidgetResizable(false);
+    m_content->setAttribute(Qt::WA_StyledBackground, true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_content->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+ScrollView::ScrollView(QWidget *parent, double x, double y, double w, double h)
+    : ScrollView(parent)
+{
+    ui::setFrame(this, x, y, w, h);
+    show();
+}
+
+void ScrollView::setContentSize(double w, double h)
+{
+    m_contentSize = QSizeF(w, h);
+    m_content->resize(qMax(int(w), viewport()->width()), qMax(int(h), viewport()->height()));
+}
+
+void ScrollView::setBackgroundColor(const QColor &c)
+{
+    setProperty("backgroundColor", c);
+    setStyleSheet(QStringLiteral("QScrollArea { background-color: %1; }").arg(c.name(QColor::HexArgb)));
+    viewport()->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name(QColor::HexArgb)));
+}
+
+void ScrollView::setShowsScrollIndicators(bool on)
+{
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ScrollView::resizeEvent(QResizeEvent *e)
+{
+    QScrollArea::resizeEvent(e);
+    m_content->resize(qMax(int(m_contentSize.width()), viewport()->width()),
+                      qMax(int(m_contentSize.height()), viewport()->height()));
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Property-list files (XML plists through libplist). Reading is forgiving: a
+// missing, unreadable or non-dictionary file reads as "no dictionary", never
+// a crash. Writing is atomic and private to the user.
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class PropertyList
+{
+public:
+    // The file's top-level dictionary, or nothing when the file is missing,
+    // unreadable or holds something else than a dictionary.
+    static std::optional<QVariantMap> readDictionary(const QString &path);
+    // Writes the dictionary as an XML plist, atomically (temp file + rename).
+    static bool writeDictionary(const QString &path, const QVariantMap &dict);
+
+    static QByteArray toXml(const QVariantMap &dict);
+    static std::optional<QVariant> parse(const QByteArray &data);
+};

@@ -1,0 +1,129 @@
+#include "support/AppFixture.h"
+
+#include "app/AppDelegate.h"
+#include "common/UM.h"
+#include "common/Url.h"
+#include "platform/Application.h"
+#include "platform/CookieStore.h"
+#include "platform/HttpClient.h"
+#include "platform/Hud.h"
+#include "platform/Keychain.h"
+#include "platform/Kits.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+
+#include "TestServer.h"
+
+#include <QApplication>
+#include <QDir>
+
+QDateTime AppFixture::startTime()
+{
+    return QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::LocalTime);
+}
+
+void AppFixture::SetUp()
+{
+    ASSERT_TRUE(m_data.isValid());
+    Paths::setDataRoot(m_data.path());
+    Settings::clearOverrides();
+    Settings::setOverride(SettingKey::ServerBaseUrl, QStringLiteral("http://127.0.0.1:9"));
+    Url::resetForTesting();
+    Clock::instance().useManual(startTime());
+    Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
+    Keychain::useInMemoryBackend(true);
+    UM::forgetCachedUUIDForTesting();
+    NotificationCenter::defaultCenter().reset();
+    UserDefaults::standard().reset();
+    Application::shared().resetForTesting();
+    AnalyticsKit::shared().reset();
+    ShareKit::shared().reset();
+    DeepSleepPreventer::shared().reset();
+    SystemSound::reset();
+    LocalNotifications::reset();
+    AlertView::dismissAll();
+    CookieStore::clearForTesting();
+}
+
+void AppFixture::TearDown()
+{
+    AlertView::dismissAll();
+    for (Hud *h : Hud::visibleHuds())
+        h->removeFromSuperview();
+    Application::shared().resetForTesting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NotificationCenter::defaultCenter().reset();
+    DeepSleepPreventer::shared().reset();
+    Clock::instance().useReal();
+    Reachability::setOverride(std::nullopt);
+    m_server.reset();
+    Settings::clearOverrides();
+    CookieStore::clearForTesting();
+}
+
+testserver::TestServer &AppFixture::startServer(bool requireSession)
+{
+    m_server = std::make_unique<testserver::TestServer>();
+    m_server->requireSession = requireSession;
+    EXPECT_TRUE(m_server->start());
+    Settings::setOverride(SettingKey::ServerBaseUrl, m_server->baseUrl());
+    Settings::setOverride(SettingKey::StorageApiHost, m_server->storageHost());
+    Settings::setOverride(SettingKey::StoragePublicHost, m_server->storageHost());
+    Settings::setOverride(SettingKey::StorageBucket, m_server->bucket());
+    Url::resetForTesting();
+    return *m_server;
+}
+
+AppDelegate *AppFixture::launch()
+{
+    auto delegate = std::make_shared<AppDelegate>();
+    Application::shared().setDelegate(delegate);
+    Application::shared().launch();
+    return delegate.get();
+}
+
+Window *AppFixture::window()
+{
+    return Application::shared().keyWindow();
+}
+
+bool AppFixture::waitForRequests(const QString &path, int count)
+{
+    return waitUntil([&] { return m_server && m_server->requestsTo(path).size() >= count; });
+}
+
+AlertView *AppFixture::waitForAlert(int limitMs)
+{
+    waitUntil([] { return AlertView::topAlert() != nullptr; }, limitMs);
+    return AlertView::topAlert();
+}
+
+void AppFixture::settle()
+{
+    waitUntil([] { return HttpClient::pendingCount() == 0; });
+    QCoreApplication::processEvents();
+}
+
+QString AppFixture::documentFile(const QString &name) const
+{
+    return Paths::documentFile(name);
+}
+
+void AppFixture::saveShot(const QString &name, QWidget *widget)
+{
+    QString dir = qEnvironmentVariable("TASKAPP_SHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("taskapp-shots"));
+    QDir().mkpath(dir);
+    QWidget *w = widget ? widget : static_cast<QWidget *>(window());
+    if (!w)
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG");
+}
