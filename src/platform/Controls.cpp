@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace ui {
 
 QColor rgb(double r, double g, double b, double a)
@@ -38,7 +40,10 @@ QFont boldSystemFont(double size)
 
 void setFrame(QWidget *w, double x, double y, double width, double height)
 {
-    w->setGeometry(QRectF(x, y, width, height).toRect());
+    // Points are device-independent pixels; a hairline (0.5 points) still
+    // takes one pixel instead of vanishing.
+    auto len = [](double v) { return v > 0 ? qMax(1, qRound(v)) : 0; };
+    w->setGeometry(QRect(qRound(x), qRound(y), len(width), len(height)));
 }
 
 QRectF frame(const QWidget *w)

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Application.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ViewController.h"
 
 #include <QDir>
@@ -84,6 +85,19 @@ void Window::setRootViewController(const std::shared_ptr<ViewController> &root)
     }
     if (old && old->isViewLoaded() && old->view()->parentWidget() == this)
         old->view()->setParent(nullptr);
+    // The replaced hierarchy hears nothing more, even while a pending
+    // request still keeps one of its screens alive.
+    if (old)
+        retire(old.get());
+}
+
+void Window::retire(ViewController *vc)
+{
+    NotificationCenter::defaultCenter().removeObserver(vc);
+    for (const auto &child : vc->childViewControllers())
+        retire(child.get());
+    if (auto presented = vc->presentedViewController())
+        retire(presented.get());
 }
 
 void Window::makeKeyAndVisible()

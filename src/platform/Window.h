@@ -41,5 +41,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static void retire(ViewController *vc);
     std::shared_ptr<ViewController> m_root;
 };

@@ -104,10 +104,13 @@ TEST_F(FrameTest, ObserversGoAwayWithAReplacedFrame)
     auto newFrame = std::make_shared<HWTabBarViewController>();
     window->setRootViewController(newFrame);
     frame.reset();
-    EXPECT_TRUE(oldHome.expired());
     NotificationCenter &center = NotificationCenter::defaultCenter();
+    // Right away, even while the old home tab's requests keep it alive.
     for (const char *name : {"main_View", "TASK_View01", "DetailedView"})
         EXPECT_EQ(center.observerCount(name), 1) << name;
+    advance(5000); // the home tab's delayed first refresh holds it too
+    settle();
+    EXPECT_TRUE(oldHome.expired()) << "released once its requests have answered";
     center.post("TASK_View01");
     auto nav = std::dynamic_pointer_cast<NavigationController>(newFrame->viewControllers().at(1));
     EXPECT_EQ(dynamic_cast<TaskViewController *>(nav->topViewController().get())->reloadCount(), 1);

@@ -51,6 +51,8 @@ void AppFixture::SetUp()
 
 void AppFixture::TearDown()
 {
+    // Let requests still in flight answer while their server is up.
+    waitUntil([] { return HttpClient::pendingCount() == 0; }, 3000);
     AlertView::dismissAll();
     for (Hud *h : Hud::visibleHuds())
         h->removeFromSuperview();
