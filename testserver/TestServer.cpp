@@ -444,7 +444,10 @@ Reply TestServer::Private::apiRequest(const RecordedRequest &rq)
     if (sid.isEmpty() || !sessions.contains(sid)) {
         sid = QString::fromLatin1(randomHex(16).toUpper());
         sessions.insert(sid, Session());
-        cookieHeader.append({"Set-Cookie", QByteArray(kSessionCookie) + '=' + sid.toLatin1() + "; Path=/; HttpOnly"});
+        // A lasting session, as a phone backend keeps its members logged in
+        // across restarts of the client.
+        cookieHeader.append({"Set-Cookie", QByteArray(kSessionCookie) + '=' + sid.toLatin1()
+                                               + "; Max-Age=2592000; Path=/; HttpOnly"});
     }
     Session &session = sessions[sid];
 

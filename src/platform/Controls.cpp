@@ -183,8 +183,13 @@ void Label::setNumberOfLines(int n)
 
 void Label::restyle()
 {
-    setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }")
-                      .arg(m_textColor.name(QColor::HexArgb), m_background.name(QColor::HexArgb)));
+    // Palettes, not style sheets: a style sheet per label makes every screen
+    // slow to build and paint.
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, m_textColor);
+    pal.setColor(QPalette::Window, m_background);
+    setPalette(pal);
+    setAutoFillBackground(m_background.alpha() > 0);
 }
 
 // ---- Button
@@ -329,11 +334,12 @@ void TextField::typeText(const QString &text)
 
 void TextField::restyle()
 {
-    const QString border = m_border == Border::RoundedRect
-                               ? QStringLiteral("border: 1px solid rgb(200,200,200); border-radius: 5px; padding: 0 4px;")
-                               : QStringLiteral("border: none;");
-    setStyleSheet(QStringLiteral("QLineEdit { %1 background-color: %2; }")
-                      .arg(border, m_background.name(QColor::HexArgb)));
+    setFrame(m_border == Border::RoundedRect);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, m_background.alpha() > 0 || m_border == Border::RoundedRect
+                                     ? (m_background.alpha() > 0 ? m_background : QColor(Qt::white))
+                                     : QColor(Qt::transparent));
+    setPalette(pal);
 }
 
 // ---- ImageView
@@ -412,8 +418,8 @@ ScrollView::ScrollView(QWidget *parent)
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_content->setStyleSheet(QStringLiteral("background: transparent;"));
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
 }
 
 ScrollView::ScrollView(QWidget *parent, double x, double y, double w, double h)
@@ -432,8 +438,10 @@ void ScrollView::setContentSize(double w, double h)
 void ScrollView::setBackgroundColor(const QColor &c)
 {
     setProperty("backgroundColor", c);
-    setStyleSheet(QStringLiteral("QScrollArea { background-color: %1; }").arg(c.name(QColor::HexArgb)));
-    viewport()->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name(QColor::HexArgb)));
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, c);
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(c.alpha() > 0);
 }
 
 void ScrollView::setShowsScrollIndicators(bool on)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <plist/plist.h>
+#include <cstdio>
 
 namespace {
 
@@ -149,8 +150,24 @@ QByteArray PropertyList::toXml(const QVariantMap &dict)
     return out;
 }
 
-bool PropertyList::writeDictionary(const QString &path, const QVariantMap &dict)
+bool PropertyList::writeDictionary(const QString &path, const QVariantMap &dict, Durability durability)
 {
+    if (durability == Durability::Fast) {
+        // Temp file and rename: readers see the old or the new file whole.
+        const QString tmp = path + QStringLiteral(".tmp");
+        QFile f(tmp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray xml = toXml(dict);
+        const bool written = f.write(xml) == xml.size();
+        f.close();
+        if (!written || ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(tmp);
+            return false;
+        }
+        return true;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

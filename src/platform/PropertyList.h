@@ -13,7 +13,11 @@ public:
     // unreadable or holds something else than a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString &path);
     // Writes the dictionary as an XML plist, atomically (temp file + rename).
-    static bool writeDictionary(const QString &path, const QVariantMap &dict);
+    // A durable write also waits until the bytes are on the disk; small
+    // state files that are rewritten often (user defaults) skip that wait.
+    enum class Durability { Durable, Fast };
+    static bool writeDictionary(const QString &path, const QVariantMap &dict,
+                                Durability durability = Durability::Durable);
 
     static QByteArray toXml(const QVariantMap &dict);
     static std::optional<QVariant> parse(const QByteArray &data);

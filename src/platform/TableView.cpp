@@ -44,6 +44,16 @@ void TableView::reloadData()
     setContentSize(viewport()->width(), y);
 }
 
+void TableView::resizeEvent(QResizeEvent *e)
+{
+    ScrollView::resizeEvent(e);
+    // Rows span the table's width, whenever it gets its final size.
+    const int w = viewport()->width();
+    for (const auto &c : m_cells)
+        if (c.widget)
+            c.widget->resize(w, c.widget->height());
+}
+
 QWidget *TableView::cellAt(IndexPath path) const
 {
     for (const auto &c : m_cells)

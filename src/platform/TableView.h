@@ -35,6 +35,7 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     struct Cell {

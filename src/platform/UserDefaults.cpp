@@ -52,7 +52,7 @@ void UserDefaults::remove(const QString &key)
 bool UserDefaults::synchronize()
 {
     load();
-    return PropertyList::writeDictionary(path(), m_values);
+    return PropertyList::writeDictionary(path(), m_values, PropertyList::Durability::Fast);
 }
 
 void UserDefaults::reset()

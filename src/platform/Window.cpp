@@ -22,8 +22,10 @@ Window::Window(QWidget *parent)
 {
     setFixedSize(screenSize());
     setWindowTitle(QStringLiteral("任务客户端"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("Window { background: black; }"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
 }
 
 Window::~Window()

@@ -1,0 +1,39 @@
+#pragma once
+// The row of a mission kind on the home tab: picture, title, description
+// and a detail label, laid out by the form "TableViewCell". Draws grey
+// lines along its top and bottom edges.
+#include <QPointer>
+#include <QWidget>
+
+class ImageView;
+class Label;
+
+namespace Ui {
+class TableViewCell;
+}
+
+class TableViewCell : public QWidget
+{
+    Q_OBJECT
+public:
+    // A new cell built from its form.
+    static TableViewCell *fromNib(QWidget *parent = nullptr);
+    ~TableViewCell() override;
+
+    // Outlets.
+    QPointer<Label> task_name;
+    QPointer<Label> tast_content;
+    QPointer<ImageView> image_view;
+    QPointer<Label> Detail_lable;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    explicit TableViewCell(QWidget *parent);
+    void layoutLines();
+
+    Ui::TableViewCell *m_ui = nullptr;
+    QPointer<QWidget> m_bottomLine;
+};

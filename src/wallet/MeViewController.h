@@ -1,0 +1,22 @@
+#pragma once
+// The me tab ("我"). This is the start of that screen: it shows the balance
+// the home tab passes on with "first_to_allmoney" and gives the frame its
+// tab bar back when it appears; its entries come with the wallet screens.
+#include "platform/ViewController.h"
+
+#include <QPointer>
+
+class Label;
+
+class MeViewController : public ViewController
+{
+    Q_OBJECT
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void tongzhi1(const QVariantMap &userInfo);
+    QString balanceText() const;
+
+private:
+    QPointer<Label> m_balance;
+};
