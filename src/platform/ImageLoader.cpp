@@ -1,0 +1,142 @@
+#include "platform/ImageLoader.h"
+
+#include "platform/Controls.h"
+#include "platform/HttpClient.h"
+#include "platform/Images.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace {
+constexpr int kCacheKilobytes = 64 * 1024;
+const char *const kPendingUrlProperty = "imageLoaderPendingUrl";
+
+int costOf(const QImage &image)
+{
+    return qMax(1, int(image.sizeInBytes() / 1024));
+}
+} // namespace
+
+ImageLoader &ImageLoader::shared()
+{
+    static ImageLoader loader;
+    return loader;
+}
+
+ImageLoader::ImageLoader()
+    : m_cache(kCacheKilobytes)
+{
+}
+
+bool ImageLoader::isFetchableUrl(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return false;
+    const QString scheme = parsed.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+void ImageLoader::deliverLater(Waiter waiter, const QImage &image)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [waiter = std::move(waiter), image] {
+            if (waiter.hasContext && !waiter.context)
+                return;
+            if (waiter.done)
+                waiter.done(image);
+        },
+        Qt::QueuedConnection);
+}
+
+void ImageLoader::load(const QString &url, Completion done, QObject *context)
+{
+    Waiter waiter{std::move(done), context, context != nullptr};
+    if (const QImage *hit = m_cache.object(url)) {
+        deliverLater(std::move(waiter), *hit);
+        return;
+    }
+    if (!isFetchableUrl(url)) {
+        qCInfo(lcPlatform).noquote() << "picture not fetched, not an http(s) address";
+        deliverLater(std::move(waiter), QImage());
+        return;
+    }
+    auto it = m_inFlight.find(url);
+    if (it != m_inFlight.end()) {
+        it->push_back(std::move(waiter));
+        return;
+    }
+    m_inFlight[url].push_back(std::move(waiter));
+    ++m_downloads;
+    HttpClient client;
+    client.get(
+        url,
+        [this, url](const HttpRawReply &reply) { finish(url, Images::fromData(reply.body)); },
+        [this, url](const HttpError &error) {
+            qCInfo(lcPlatform).noquote() << "picture download failed:" << error.description();
+            finish(url, QImage());
+        });
+}
+
+void ImageLoader::finish(const QString &url, const QImage &image)
+{
+    if (!image.isNull())
+        m_cache.insert(url, new QImage(image), costOf(image));
+    const std::vector<Waiter> waiters = m_inFlight.take(url);
+    // HttpClient already calls back on a later turn of the main loop.
+    for (const Waiter &w : waiters) {
+        if (w.hasContext && !w.context)
+            continue;
+        if (w.done)
+            w.done(image);
+    }
+}
+
+void ImageLoader::setImage(ImageView *view, const QString &url, const QImage &placeholder)
+{
+    if (!view)
+        return;
+    view->setImage(placeholder);
+    view->setProperty(kPendingUrlProperty, url);
+    QPointer<ImageView> guard(view);
+    load(
+        url,
+        [guard, url](const QImage &image) {
+            if (!guard || guard->property(kPendingUrlProperty).toString() != url)
+                return;
+            if (!image.isNull())
+                guard->setImage(image);
+        },
+        view);
+}
+
+void ImageLoader::setImage(Button *button, const QString &url, const QImage &placeholder)
+{
+    if (!button)
+        return;
+    button->setImage(placeholder);
+    button->setProperty(kPendingUrlProperty, url);
+    QPointer<Button> guard(button);
+    load(
+        url,
+        [guard, url](const QImage &image) {
+            if (!guard || guard->property(kPendingUrlProperty).toString() != url)
+                return;
+            if (!image.isNull())
+                guard->setImage(image);
+        },
+        button);
+}
+
+QImage ImageLoader::cachedImage(const QString &url) const
+{
+    const QImage *hit = m_cache.object(url);
+    return hit ? *hit : QImage();
+}
+
+void ImageLoader::clearCache()
+{
+    m_cache.clear();
+}

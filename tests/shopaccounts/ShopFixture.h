@@ -1,0 +1,176 @@
+#pragma once
+// Screen tests of the shop-account screens: the test server, a window with
+// a tab frame holding one navigation stack (bar hidden) whose root is a
+// blank screen, and the screen under test pushed on it.
+#include "support/AppFixture.h"
+
+#include "TestServer.h"
+#include "platform/AlertView.h"
+#include "platform/Controls.h"
+#include "platform/Application.h"
+#include "platform/HttpClient.h"
+#include "platform/Hud.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImagePicker.h"
+#include "platform/NavigationController.h"
+#include "platform/TabBarController.h"
+#include "platform/Window.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <memory>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class ShopHostDelegate : public ApplicationDelegate
+{
+public:
+    bool didFinishLaunching(const QVariantMap &) override { return true; }
+    Window *window() const override { return m_window.get(); }
+    std::unique_ptr<Window> m_window = std::make_unique<Window>();
+};
+
+class ShopFixture : public AppFixture
+{
+public:
+    // A picture of w x h whose JPEG size grows with its area (noise over a
+    // gradient); the same seed gives the same rows for any height.
+    static QImage noisyImage(int w, int h, quint32 seed = 7)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        QRandomGenerator rng(seed);
+        for (int y = 0; y < h; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                line[x] = qRgb(int(rng.bounded(256)), (x * 255) / qMax(1, w - 1), int(rng.bounded(256)));
+        }
+        return img;
+    }
+
+    // A small, plainly drawn picture (a few KB as JPEG).
+    static QImage smallPicture(QColor colour = QColor(240, 120, 40))
+    {
+        QImage img(320, 480, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.fillRect(QRect(0, 0, 320, 90), colour);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 200, 320, 40), Qt::AlignCenter, QStringLiteral("credit 3 hearts"));
+        p.end();
+        return img;
+    }
+
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ImagePicker::resetForTesting();
+        ImagePicker::setInteractive(false);
+        ImageLoader::shared().clearCache();
+        startServer(false);
+    }
+
+    void TearDown() override
+    {
+        settle();
+        m_tabs.reset();
+        m_nav.reset();
+        m_base.reset();
+        AppFixture::TearDown();
+        ImagePicker::resetForTesting();
+        ImageLoader::shared().clearCache();
+    }
+
+    // Builds the window and pushes `screen` above a blank root screen.
+    template<class T>
+    std::shared_ptr<T> open(std::shared_ptr<T> screen = std::make_shared<T>())
+    {
+        host();
+        m_nav->pushViewController(screen, false);
+        return screen;
+    }
+
+    // The window with the tab frame and the navigation stack.
+    void host()
+    {
+        if (!m_nav) {
+            auto delegate = std::make_shared<ShopHostDelegate>();
+            Application::shared().setDelegate(delegate);
+            m_base = std::make_shared<ViewController>();
+            m_nav = std::make_shared<NavigationController>(m_base);
+            m_nav->setNavigationBarHidden(true);
+            m_tabs = std::make_shared<TabBarController>();
+            m_tabs->setViewControllers({m_nav});
+            delegate->m_window->setRootViewController(m_tabs);
+            delegate->m_window->makeKeyAndVisible();
+        }
+    }
+
+    NavigationController &nav() { return *m_nav; }
+    TabBarController &tabs() { return *m_tabs; }
+
+    template<class W>
+    static W *child(QWidget *root, const QString &name)
+    {
+        return root ? root->findChild<W *>(name) : nullptr;
+    }
+
+    // Waits for an alert and checks its texts; returns it (null on mismatch).
+    AlertView *expectAlert(const QString &title, const QString &message, const QStringList &buttons)
+    {
+        AlertView *alert = waitForAlert();
+        EXPECT_NE(alert, nullptr) << "no alert, expected " << title.toStdString();
+        if (!alert)
+            return nullptr;
+        EXPECT_EQ(alert->title(), title);
+        EXPECT_EQ(alert->message(), message);
+        EXPECT_EQ(alert->buttonTitles(), buttons);
+        return alert;
+    }
+
+    static QByteArray pngBytes(const QImage &img)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // Serves a picture from the API port under `path` and returns its URL.
+    QString servePicture(const QString &path, const QImage &img, int delayMs = 0)
+    {
+        testserver::CannedReply reply;
+        reply.contentType = "image/png";
+        reply.body = pngBytes(img);
+        reply.delayMs = delayMs;
+        server().setOverride(path, reply);
+        return server().baseUrl() + path;
+    }
+
+    static testserver::CannedReply jsonReply(const QByteArray &body, int status = 200)
+    {
+        testserver::CannedReply reply;
+        reply.status = status;
+        reply.body = body;
+        return reply;
+    }
+
+    static testserver::CannedReply dropped()
+    {
+        testserver::CannedReply reply;
+        reply.drop = true;
+        return reply;
+    }
+
+    std::shared_ptr<ViewController> m_base;
+    std::shared_ptr<NavigationController> m_nav;
+    std::shared_ptr<TabBarController> m_tabs;
+};
