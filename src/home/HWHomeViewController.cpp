@@ -410,6 +410,33 @@ void HWHomeViewController::caiwu()
 
 void HWHomeViewController::fetchMonthPage(int page, std::shared_ptr<IncomeSums> sums)
 {
+    fetchMoneyLogPage(
+        page, std::move(sums),
+        [](IncomeSums &sums, const QJsonValue &entry) {
+            const qint64 fen = Json::fen(Json::at(entry, QStringLiteral("addedMoney")));
+            sums.month += fen;
+            const QString when = Json::text(Json::at(entry, QStringLiteral("createTsStr")));
+            if (when.left(10) == sums.today)
+                sums.todaySum += fen;
+        },
+        [](HWHomeViewController &self, const IncomeSums &sums) {
+            self.MM_money_str = yuanText(sums.month);
+            self.taday_money_str = yuanText(sums.todaySum);
+            qCInfo(lcHome).noquote() << self.taday_money_str + "--------_taday_money_str";
+            qCInfo(lcHome).noquote() << self.taday_money_str + "-------" + self.MM_money_str;
+            self.re_post_001();
+        },
+        [](const HttpError &error) {
+            qCInfo(lcHome).noquote() << "----首页财务_error ----" + error.description();
+        });
+}
+
+// One page of the money log from sums->startDate to sums->endDate. Each entry
+// of the page goes to addEntry; a full page may have a next one, so the next
+// page is asked for, and after the last page finished runs.
+void HWHomeViewController::fetchMoneyLogPage(int page, std::shared_ptr<IncomeSums> sums, MoneyLogEntry addEntry,
+                                             MoneyLogFinished finished, std::function<void(const HttpError &)> failed)
+{
     const QVariantMap params{{QStringLiteral("startDate"), sums->startDate},
                              {QStringLiteral("endDate"), sums->endDate},
                              {QStringLiteral("pn"), QString::number(page)},
@@ -417,30 +444,19 @@ void HWHomeViewController::fetchMonthPage(int page, std::shared_ptr<IncomeSums> 
     auto self = sharedAs<HWHomeViewController>();
     KTHttpTools::sharedManager().post(
         url(kMoneyLogPath), params,
-        [self, page, sums](const QJsonValue &reply) {
+        [self, page, sums, addEntry, finished, failed](const QJsonValue &reply) {
             const QJsonValue res = ReplyEnvelope(reply).res();
             const QJsonArray entries = Json::array(res);
-            for (const QJsonValue &entry : entries) {
-                const qint64 fen = Json::fen(Json::at(entry, QStringLiteral("addedMoney")));
-                sums->month += fen;
-                const QString when = Json::text(Json::at(entry, QStringLiteral("createTsStr")));
-                if (when.left(10) == sums->today)
-                    sums->todaySum += fen;
-            }
-            // A full page may have a next one: the whole month counts.
+            for (const QJsonValue &entry : entries)
+                addEntry(*sums, entry);
+            // A full page may have a next one: the whole period counts.
             if (res.isArray() && entries.size() >= kMoneyLogPageSize && page < kMaxMoneyLogPages) {
-                self->fetchMonthPage(page + 1, sums);
+                self->fetchMoneyLogPage(page + 1, sums, addEntry, finished, failed);
                 return;
             }
-            self->MM_money_str = yuanText(sums->month);
-            self->taday_money_str = yuanText(sums->todaySum);
-            qCInfo(lcHome).noquote() << self->taday_money_str + "--------_taday_money_str";
-            qCInfo(lcHome).noquote() << self->taday_money_str + "-------" + self->MM_money_str;
-            self->re_post_001();
+            finished(*self, *sums);
         },
-        [](const HttpError &error) {
-            qCInfo(lcHome).noquote() << "----首页财务_error ----" + error.description();
-        });
+        failed);
 }
 
 void HWHomeViewController::re_post_001()
@@ -469,24 +485,14 @@ void HWHomeViewController::caiwu01()
 
 void HWHomeViewController::fetchWeekPage(int page, std::shared_ptr<IncomeSums> sums)
 {
-    const QVariantMap params{{QStringLiteral("startDate"), sums->startDate},
-                             {QStringLiteral("endDate"), sums->endDate},
-                             {QStringLiteral("pn"), QString::number(page)},
-                             {QStringLiteral("ps"), QString::number(kMoneyLogPageSize)}};
-    auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kMoneyLogPath), params,
-        [self, page, sums](const QJsonValue &reply) {
-            const QJsonValue res = ReplyEnvelope(reply).res();
-            const QJsonArray entries = Json::array(res);
-            for (const QJsonValue &entry : entries)
-                sums->week += Json::fen(Json::at(entry, QStringLiteral("addedMoney")));
-            if (res.isArray() && entries.size() >= kMoneyLogPageSize && page < kMaxMoneyLogPages) {
-                self->fetchWeekPage(page + 1, sums);
-                return;
-            }
-            self->Qi_Day_money_str = yuanText(sums->week);
-            self->re_post_002();
+    fetchMoneyLogPage(
+        page, std::move(sums),
+        [](IncomeSums &sums, const QJsonValue &entry) {
+            sums.week += Json::fen(Json::at(entry, QStringLiteral("addedMoney")));
+        },
+        [](HWHomeViewController &self, const IncomeSums &sums) {
+            self.Qi_Day_money_str = yuanText(sums.week);
+            self.re_post_002();
         },
         [](const HttpError &) {});
 }

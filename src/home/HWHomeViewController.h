@@ -18,6 +18,8 @@
 #include <QVariantMap>
 
 class AlertView;
+struct HttpError;
+class QJsonValue;
 struct IncomeSums;
 class Button;
 class ImageView;
@@ -116,6 +118,12 @@ private:
     void onVersionReply(VersionCheck::HomeVariant variant, const QString &local, const ReplyEnvelope &reply);
     void fetchMonthPage(int page, std::shared_ptr<IncomeSums> sums);
     void fetchWeekPage(int page, std::shared_ptr<IncomeSums> sums);
+    // What the month and week sums do with each money-log entry, and once
+    // the last page has come.
+    using MoneyLogEntry = void (*)(IncomeSums &sums, const QJsonValue &entry);
+    using MoneyLogFinished = void (*)(HWHomeViewController &self, const IncomeSums &sums);
+    void fetchMoneyLogPage(int page, std::shared_ptr<IncomeSums> sums, MoneyLogEntry addEntry,
+                           MoneyLogFinished finished, std::function<void(const HttpError &)> failed);
     void pushUserView();
     void presentBuyerShow();
     void presentFreeTrial();

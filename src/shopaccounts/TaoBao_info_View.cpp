@@ -1,6 +1,7 @@
 #include "shopaccounts/TaoBao_info_View.h"
 
 #include "common/ReplyEnvelope.h"
+#include "common/TopBar.h"
 #include "common/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
@@ -11,7 +12,6 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "shopaccounts/TaoExam.h"
-#include "shopaccounts/TopBar.h"
 
 TaoBao_info_View::TaoBao_info_View()
     : m_upload(std::make_unique<ImageUpload>(
@@ -28,7 +28,7 @@ void TaoBao_info_View::viewDidLoad()
     QWidget *v = view();
     const double W = v->width();
     ui::setBackgroundColor(v, Qt::white);
-    shopui::buildTopBar(v, QStringLiteral("    绑定淘宝账号"), [this] { Btn_back(); });
+    topbar::buildTopBar(v, QStringLiteral("    绑定淘宝账号"), [this] { Btn_back(); });
 
     auto *nameLabel = new Label(v, 10, 70, W / 4, 30, QStringLiteral("淘宝昵称"));
     nameLabel->setAlignment(Qt::AlignCenter);

@@ -1,9 +1,9 @@
 #include "shopaccounts/TaoExam.h"
 
+#include "common/TopBar.h"
 #include "platform/Controls.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"
-#include "shopaccounts/TopBar.h"
 
 TaoExam::TaoExam()
     : imageArr{QStringLiteral("tb_sample")}
@@ -16,7 +16,7 @@ void TaoExam::viewDidLoad()
     const double W = v->width();
     const double H = v->height();
     ui::setBackgroundColor(v, Qt::white);
-    shopui::buildTopBar(v, QStringLiteral("返回"), [this] { Btn_back(); });
+    topbar::buildTopBar(v, QStringLiteral("返回"), [this] { Btn_back(); });
 
     auto *scroll = new ScrollView(v, 0, 60, W, H - 60);
     scroll->setObjectName(QStringLiteral("exampleScroll"));

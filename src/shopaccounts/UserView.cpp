@@ -3,6 +3,7 @@
 #include "common/Check_net.h"
 #include "common/KTHttpTools.h"
 #include "common/ReplyEnvelope.h"
+#include "common/TopBar.h"
 #include "common/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
@@ -15,7 +16,6 @@
 #include "platform/TableView.h"
 #include "platform/Window.h"
 #include "shopaccounts/TaoBao_info_View.h"
-#include "shopaccounts/TopBar.h"
 
 #include <QJsonArray>
 
@@ -87,7 +87,7 @@ void UserView::Ding_lan()
 {
     QWidget *v = view();
     const double V = v->width();
-    shopui::buildTopBar(v, QStringLiteral("    选择淘宝账号"), [this] { Btn_back(); });
+    topbar::buildTopBar(v, QStringLiteral("    选择淘宝账号"), [this] { Btn_back(); });
 
     const QColor grey = ui::rgb(0.52, 0.52, 0.52);
     auto *rulesTitle = new Label(v, 5, 60, V, 20, QStringLiteral(" 奖励规则"));

@@ -2,6 +2,7 @@
 
 #include "common/KTHttpTools.h"
 #include "common/ReplyEnvelope.h"
+#include "common/TopBar.h"
 #include "common/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
@@ -14,7 +15,6 @@
 #include "platform/TabBarController.h"
 #include "platform/ViewAnimation.h"
 #include "platform/Window.h"
-#include "shopaccounts/TopBar.h"
 
 #include <QJsonArray>
 #include <QPainter>
@@ -123,7 +123,7 @@ void ZPView::viewWillDisappear(bool)
 
 void ZPView::Navigation_bar()
 {
-    shopui::buildTopBar(view(), QStringLiteral("    照片管理"), [this] { back_main(); });
+    topbar::buildTopBar(view(), QStringLiteral("    照片管理"), [this] { back_main(); });
 }
 
 void ZPView::back_main()
@@ -231,7 +231,7 @@ void ZPView::addView(const QList<QImage> &pictures)
             tile->addAction([this] { btn(); });
         }
         ui::setTag(tile, kTileTagBase + i);
-        tile->setBorder(1, shopui::barBlue());
+        tile->setBorder(1, topbar::barBlue());
         tile->setCornerRadius(10);
         tile->show();
     }
@@ -240,7 +240,7 @@ void ZPView::addView(const QList<QImage> &pictures)
     br = new Button(view(), 0, screen.height(), screen.width(), 49, QStringLiteral("删除"));
     br->setObjectName(QStringLiteral("br"));
     br->setTitleColor(Qt::white);
-    br->setBackgroundColor(shopui::barBlue());
+    br->setBackgroundColor(topbar::barBlue());
     br->addAction([this] { btn33(); });
     br->raise();
 }

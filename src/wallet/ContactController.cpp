@@ -1,7 +1,7 @@
 #include "wallet/ContactController.h"
 
+#include "common/TopBar.h"
 #include "platform/Controls.h"
-#include "platform/Images.h"
 #include "platform/NavigationController.h"
 
 void ContactController::viewDidLoad()
@@ -13,27 +13,22 @@ void ContactController::viewDidLoad()
 
 void ContactController::Status_bar()
 {
-    auto *strip = new Label(view(), 0, 0, view()->width(), 20);
-    strip->setBackgroundColor(ui::rgb(0, 0.48, 1.0));
+    topbar::buildStatusBand(view());
 }
 
+// The title is a button without an action; the tap area over the top-left
+// corner is the back button.
 void ContactController::Navigation_bar()
 {
-    auto *bar = new ScrollView(view(), 0, 20, view()->width(), 40);
-    bar->setObjectName(QStringLiteral("Navigation_bar"));
-    bar->setBackgroundColor(ui::rgb(0, 0.48, 1.0));
-    bar->setShowsScrollIndicators(false);
-    bar->setContentSize(view()->width(), 40);
-    new ImageView(bar->contentView(), 2, 2, 35, 35, Images::named(QStringLiteral("icon_back_white")));
-    // The title, a button without an action.
-    auto *title = new Button(bar->contentView(), 0, 0, 140, 40, QStringLiteral("联系方式"));
-    title->setObjectName(QStringLiteral("title"));
-    title->setTitleColor(Qt::white);
-    // Over the top-left corner: the back button.
-    auto *back = new Button(view(), 0, 0, 140, 60);
-    back->setObjectName(QStringLiteral("back_main"));
-    back->addAction([this] { back_main(); });
-    back->raise();
+    topbar::buildNavigationBar(view(), QStringLiteral("联系方式"), [this] { back_main(); },
+                               {.barObjectName = QStringLiteral("Navigation_bar"),
+                                .titleFrame = {0, 0, 140, 40},
+                                .titleObjectName = QStringLiteral("title"),
+                                .titleFont = false,
+                                .titleRunsBack = false,
+                                .tapAreaFrame = {0, 0, 140, 60},
+                                .tapAreaObjectName = QStringLiteral("back_main"),
+                                .raiseTapArea = true});
 }
 
 void ContactController::back_main()

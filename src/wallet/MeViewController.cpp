@@ -1,6 +1,9 @@
 #include "wallet/MeViewController.h"
 
 #include "platform/Controls.h"
+#include "platform/NavigationController.h"
+#include "shopaccounts/UserView.h"
+#include "shopaccounts/ZPView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TabBarController.h"
 
@@ -11,6 +14,12 @@ void MeViewController::viewDidLoad()
     m_balance = new Label(view(), 0, 80, view()->width(), 40, QStringLiteral("0.00"));
     m_balance->setObjectName(QStringLiteral("balance"));
     m_balance->setAlignment(Qt::AlignCenter);
+    auto *photos = new Button(view(), 20, 140, view()->width() - 40, 44, QStringLiteral("照片管理"));
+    photos->setObjectName(QStringLiteral("zhaoPian"));
+    photos->addAction([this] { zhaoPian(); });
+    auto *accounts = new Button(view(), 20, 194, view()->width() - 40, 44, QStringLiteral("淘宝账号绑定"));
+    accounts->setObjectName(QStringLiteral("taobao_bangding"));
+    accounts->addAction([this] { taobao_bangding(); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("first_to_allmoney"),
                                                     [this](const Notification &n) { tongzhi1(n.userInfo); });
 }
@@ -34,6 +43,18 @@ void MeViewController::tongzhi1(const QVariantMap &userInfo)
     const double amount = v.isValid() ? v.toString().toDouble() : 0.0;
     if (m_balance)
         m_balance->setText(QString::asprintf("%.2lf", amount));
+}
+
+void MeViewController::zhaoPian()
+{
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(std::make_shared<ZPView>(), true);
+}
+
+void MeViewController::taobao_bangding()
+{
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(std::make_shared<UserView>(), true);
 }
 
 QString MeViewController::balanceText() const

@@ -1,7 +1,9 @@
 #pragma once
 // The me tab ("我"). This is the start of that screen: it shows the balance
-// the home tab passes on with "first_to_allmoney" and gives the frame its
-// tab bar back when it appears; its entries come with the wallet screens.
+// the home tab passes on with "first_to_allmoney", gives the frame its tab
+// bar back when it appears, and opens the photo manager and the Taobao
+// account list. Its other entries (settings, invitation) and its full
+// layout come with the wallet screens.
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -16,6 +18,9 @@ public:
     void viewWillAppear(bool animated) override;
     void tongzhi1(const QVariantMap &userInfo);
     QString balanceText() const;
+    // Entries of the me tab.
+    void zhaoPian();
+    void taobao_bangding();
 
 private:
     QPointer<Label> m_balance;

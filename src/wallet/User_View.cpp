@@ -1,7 +1,7 @@
 #include "wallet/User_View.h"
 
+#include "common/TopBar.h"
 #include "platform/Controls.h"
-#include "platform/Images.h"
 #include "platform/NavigationController.h"
 
 void User_View::viewDidLoad()
@@ -13,23 +13,16 @@ void User_View::viewDidLoad()
 
 void User_View::Status_bar()
 {
-    auto *strip = new Label(view(), 0, 0, view()->width(), 20);
-    strip->setBackgroundColor(ui::rgb(0, 0.48, 1.0));
+    topbar::buildStatusBand(view());
 }
 
+// A "返回" button inside the bar runs Btn_back.
 void User_View::Navigation_bar()
 {
-    auto *bar = new ScrollView(view(), 0, 20, view()->width(), 40);
-    bar->setObjectName(QStringLiteral("Navigation_bar"));
-    bar->setBackgroundColor(ui::rgb(0, 0.48, 1.0));
-    bar->setShowsScrollIndicators(false);
-    bar->setContentSize(view()->width(), 40);
-    new ImageView(bar->contentView(), 2, 2, 35, 35, Images::named(QStringLiteral("icon_back_white")));
-    auto *back = new Button(bar->contentView(), 5, 0, 100, 40, QStringLiteral("返回"));
-    back->setObjectName(QStringLiteral("Btn_back"));
-    back->setTitleColor(Qt::white);
-    back->setFont(ui::font(QStringLiteral("Helvetica"), 17));
-    back->addAction([this] { Btn_back(); });
+    topbar::buildNavigationBar(view(), QStringLiteral("返回"), [this] { Btn_back(); },
+                               {.barObjectName = QStringLiteral("Navigation_bar"),
+                                .titleFrame = {5, 0, 100, 40},
+                                .tapAreaFrame = {}});
 }
 
 void User_View::Btn_back()

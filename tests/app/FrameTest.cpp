@@ -10,6 +10,8 @@
 #include "platform/Window.h"
 #include "wallet/DetailedViewController.h"
 #include "wallet/MeViewController.h"
+#include "shopaccounts/UserView.h"
+#include "shopaccounts/ZPView.h"
 
 class FrameTest : public AppFixture
 {
@@ -136,4 +138,19 @@ TEST_F(FrameTest, MeTabShowsTheBalanceTheHomeTabPasses)
     EXPECT_EQ(me->balanceText(), "123.45");
     NotificationCenter::defaultCenter().post("first_to_allmoney", {});
     EXPECT_EQ(me->balanceText(), "0.00");
+}
+
+TEST_F(FrameTest, MeTabOpensPhotosAndAccounts)
+{
+    frame->tapTabBarItem(3);
+    auto nav = std::dynamic_pointer_cast<NavigationController>(frame->viewControllers().at(3));
+    auto *me = screen<MeViewController>(3);
+    me->zhaoPian();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZPView>(nav->topViewController()));
+    nav->popViewController(false);
+    me->taobao_bangding();
+    auto list = std::dynamic_pointer_cast<UserView>(nav->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->Task_Type_name.isEmpty()) << "the me tab sets nothing";
+    settle();
 }

@@ -2,9 +2,9 @@
 
 #include "common/KTHttpTools.h"
 #include "common/ReplyEnvelope.h"
+#include "common/TopBar.h"
 #include "common/Url.h"
 #include "platform/Controls.h"
-#include "platform/Images.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 
@@ -21,26 +21,22 @@ void Task_ListView::viewDidLoad()
 
 void Task_ListView::Status_bar()
 {
-    auto *strip = new Label(view(), 0, 0, view()->width(), 20);
-    strip->setBackgroundColor(ui::rgb(0, 0.48, 1.0));
+    topbar::buildStatusBand(view());
 }
 
+// The title is a button without an action; the tap area over the top-left
+// corner is the back button.
 void Task_ListView::Navigation_bar()
 {
-    auto *bar = new ScrollView(view(), 0, 20, view()->width(), 40);
-    bar->setObjectName(QStringLiteral("Navigation_bar"));
-    bar->setBackgroundColor(ui::rgb(0, 0.48, 1.0));
-    bar->setShowsScrollIndicators(false);
-    bar->setContentSize(view()->width(), 40);
-    new ImageView(bar->contentView(), 2, 2, 35, 35, Images::named(QStringLiteral("icon_back_white")));
-    auto *title = new Button(bar->contentView(), 5, 5, 120, 30, QStringLiteral("游戏任务"));
-    title->setObjectName(QStringLiteral("title"));
-    title->setTitleColor(Qt::white);
-    // Over the top-left corner: the back button.
-    auto *backButton = new Button(view(), 0, 0, 120, 60);
-    backButton->setObjectName(QStringLiteral("back"));
-    backButton->addAction([this] { back(); });
-    backButton->raise();
+    topbar::buildNavigationBar(view(), QStringLiteral("游戏任务"), [this] { back(); },
+                               {.barObjectName = QStringLiteral("Navigation_bar"),
+                                .titleFrame = {5, 5, 120, 30},
+                                .titleObjectName = QStringLiteral("title"),
+                                .titleFont = false,
+                                .titleRunsBack = false,
+                                .tapAreaFrame = {0, 0, 120, 60},
+                                .tapAreaObjectName = QStringLiteral("back"),
+                                .raiseTapArea = true});
 }
 
 void Task_ListView::getDefault()
