@@ -319,6 +319,43 @@ void Store::clearPhotos(qint64 member)
     exec(q, QStringLiteral("DELETE FROM photos WHERE member_id = ?"), {member});
 }
 
+std::optional<qint64> Store::memberByMobile(const QString &mobile)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    exec(q, QStringLiteral("SELECT id FROM members WHERE mobile = ?"), {mobile});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+std::optional<qint64> Store::memberByInviteCode(const QString &code)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    exec(q, QStringLiteral("SELECT id FROM members WHERE invite_code = ?"), {code});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+qint64 Store::addMember(const QString &mobile, const QString &password, const QString &inviteCode, qint64)
+{
+    const QByteArray salt = randomHex(16);
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!exec(q, QStringLiteral("INSERT INTO members (mobile, pw_salt, pw_hash, balance, invite_code)"
+                                " VALUES (?, ?, ?, 0, ?)"),
+              {mobile, QString::fromLatin1(salt), QString::fromLatin1(passwordHash(salt, password)), inviteCode}))
+        return 0;
+    return q.lastInsertId().toLongLong();
+}
+
+void Store::setPassword(qint64 member, const QString &password)
+{
+    const QByteArray salt = randomHex(16);
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    exec(q, QStringLiteral("UPDATE members SET pw_salt = ?, pw_hash = ? WHERE id = ?"),
+         {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(salt, password)), member});
+}
+
 void Store::putFile(const QString &path, const QByteArray &contentType, const QByteArray &data)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection));

@@ -79,6 +79,13 @@ public:
     int deletePhotos(qint64 member, const QList<qint64> &ids);
     void clearPhotos(qint64 member);
 
+    // Members by mobile number; registration and password reset.
+    std::optional<qint64> memberByMobile(const QString &mobile);
+    std::optional<qint64> memberByInviteCode(const QString &code);
+    qint64 addMember(const QString &mobile, const QString &password, const QString &inviteCode,
+                     qint64 invitedBy);
+    void setPassword(qint64 member, const QString &password);
+
     void putFile(const QString &path, const QByteArray &contentType, const QByteArray &data);
     std::optional<QPair<QByteArray, QByteArray>> file(const QString &path); // content type, bytes
 

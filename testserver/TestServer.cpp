@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <functional>
 
 Q_LOGGING_CATEGORY(lcTestServer, "testserver")
@@ -187,6 +188,24 @@ struct TestServer::Private {
         QString captcha;
         qint64 member = 0;
     };
+    // SMS codes by purpose and mobile number: the code, when it was sent
+    // (ms, for the resend limit and the expiry).
+    struct SmsCode {
+        QString code;
+        qint64 sentMs = 0;
+    };
+    QHash<QString, SmsCode> smsCodes; // key: purpose + ":" + mobile
+    QHash<QString, QString> lastSmsByMobile;
+    Reply sendSmsCode(const QString &purpose, const RecordedRequest &rq, bool mustBeMember);
+    bool takeSmsCode(const QString &purpose, const QString &mobile, const QString &typed);
+    using SessionHandler = Reply (Private::*)(const RecordedRequest &, Session &);
+    Reply getLoginSmsCode(const RecordedRequest &rq, Session &session);
+    Reply smsLogin(const RecordedRequest &rq, Session &session);
+    Reply getRegisterSmsCode(const RecordedRequest &rq, Session &session);
+    Reply doRegister(const RecordedRequest &rq, Session &session);
+    Reply getResetPwdSmsCode(const RecordedRequest &rq, Session &session);
+    Reply resetPwd(const RecordedRequest &rq, Session &session);
+    Reply doLogout(const RecordedRequest &rq, Session &session);
     struct Override {
         CannedReply reply;
         int times = -1;
@@ -431,10 +450,22 @@ Reply TestServer::Private::apiRequest(const RecordedRequest &rq)
         {QStringLiteral("/UserProfileController/updateUserPhotos"), {&Private::updateUserPhotos, true}},
         {QStringLiteral("/CommonController/saveFileSignature"), {&Private::saveFileSignature, false}},
     };
+    // Endpoints that work on the session itself (sign-in, registration,
+    // password reset, logout).
+    static const QHash<QString, SessionHandler> sessionRoutes = {
+        {QStringLiteral("/Login/getLoginSmsCode"), &Private::getLoginSmsCode},
+        {QStringLiteral("/Login/smsLogin"), &Private::smsLogin},
+        {QStringLiteral("/login/getRegisterSmsCode"), &Private::getRegisterSmsCode},
+        {QStringLiteral("/login/doRegister"), &Private::doRegister},
+        {QStringLiteral("/Login/getResetPwdSmsCode"), &Private::getResetPwdSmsCode},
+        {QStringLiteral("/Login/resetPwd"), &Private::resetPwd},
+        {QStringLiteral("/Login/doLogout"), &Private::doLogout},
+    };
     const bool isCaptcha = rq.path == QLatin1String("/captcha");
     const bool isLogin = rq.path == QLatin1String("/login/doLogin");
     const auto route = routes.constFind(rq.path);
-    if (!isCaptcha && !isLogin && route == routes.constEnd())
+    const auto sessionRoute = sessionRoutes.constFind(rq.path);
+    if (!isCaptcha && !isLogin && route == routes.constEnd() && sessionRoute == sessionRoutes.constEnd())
         return notFoundPage();
 
     // The session cookie: issued to every caller that brings none (or one
@@ -458,6 +489,8 @@ Reply TestServer::Private::apiRequest(const RecordedRequest &rq)
         reply = plain(405, "Method Not Allowed");
     } else if (isLogin) {
         reply = doLogin(rq, session);
+    } else if (sessionRoute != sessionRoutes.constEnd()) {
+        reply = (this->*(*sessionRoute))(rq, session);
     } else {
         qint64 member = session.member;
         if (member == 0 && !q->requireSession)
@@ -487,6 +520,8 @@ Reply TestServer::Private::adminRequest(const RecordedRequest &rq)
             return plain(404, "no captcha for this session\n");
         return plain(200, it->captcha.toLatin1() + '\n');
     }
+    if (rq.path == QLatin1String("/_admin/smsCode"))
+        return plain(200, lastSmsByMobile.value(QUrlQuery(rq.query).queryItemValue(QStringLiteral("mobile"))).toUtf8());
     if (rq.path == QLatin1String("/_admin/lastCaptcha")) {
         if (lastCaptcha.isEmpty())
             return plain(404, "no captcha handed out yet\n");
@@ -516,6 +551,133 @@ Reply TestServer::Private::doLogin(const RecordedRequest &rq, Session &session)
         return fail(QStringLiteral("手机号或密码错误"));
     session.member = *member;
     return ok(QStringLiteral("登录成功"));
+}
+
+// ---- SMS codes, SMS login, registration, password reset, logout
+
+Reply TestServer::Private::sendSmsCode(const QString &purpose, const RecordedRequest &rq, bool mustBeMember)
+{
+    const QString mobile = rq.formValue(QStringLiteral("mobile"));
+    static const QRegularExpression mobileRe(QStringLiteral("^1[0-9]{10}$"));
+    if (!mobileRe.match(mobile).hasMatch())
+        return fail(QStringLiteral("手机号码格式不正确"));
+    const bool known = store.memberByMobile(mobile).has_value();
+    if (mustBeMember && !known)
+        return fail(QStringLiteral("该手机号未注册"));
+    if (!mustBeMember && known)
+        return fail(QStringLiteral("该手机号已注册"));
+    const QString key = purpose + QLatin1Char(':') + mobile;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto previous = smsCodes.constFind(key);
+    if (previous != smsCodes.constEnd() && now - previous->sentMs < 60 * 1000)
+        return fail(QStringLiteral("验证码发送过于频繁，请稍后再试"));
+    const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
+    smsCodes.insert(key, {code, now});
+    lastSmsByMobile.insert(mobile, code);
+    // The stand-in for the SMS gateway: the code goes to the console.
+    std::printf("taskserver: SMS code for %s (%s): %s\n", qPrintable(mobile), qPrintable(purpose), qPrintable(code));
+    std::fflush(stdout);
+    return ok(QStringLiteral("验证码已发送"));
+}
+
+bool TestServer::Private::takeSmsCode(const QString &purpose, const QString &mobile, const QString &typed)
+{
+    const QString key = purpose + QLatin1Char(':') + mobile;
+    const auto it = smsCodes.constFind(key);
+    if (it == smsCodes.constEnd() || typed.isEmpty())
+        return false;
+    const bool fresh = QDateTime::currentMSecsSinceEpoch() - it->sentMs < 10 * 60 * 1000;
+    if (!fresh || it->code != typed)
+        return false;
+    smsCodes.remove(key); // one use
+    return true;
+}
+
+Reply TestServer::Private::getLoginSmsCode(const RecordedRequest &rq, Session &)
+{
+    return sendSmsCode(QStringLiteral("login"), rq, true);
+}
+
+Reply TestServer::Private::smsLogin(const RecordedRequest &rq, Session &session)
+{
+    const QString mobile = rq.formValue(QStringLiteral("mobile"));
+    if (!takeSmsCode(QStringLiteral("login"), mobile, rq.formValue(QStringLiteral("smsCode"))))
+        return fail(QStringLiteral("验证码错误或已失效"));
+    const auto member = store.memberByMobile(mobile);
+    if (!member)
+        return fail(QStringLiteral("该手机号未注册"));
+    session.member = *member;
+    return ok(QStringLiteral("登录成功"));
+}
+
+Reply TestServer::Private::getRegisterSmsCode(const RecordedRequest &rq, Session &)
+{
+    return sendSmsCode(QStringLiteral("register"), rq, false);
+}
+
+namespace {
+bool strongPassword(const QString &p)
+{
+    static const QRegularExpression re(QStringLiteral("^(?![0-9]+$)(?![a-zA-Z]+$)[a-zA-Z0-9]{6,20}$"));
+    return re.match(p).hasMatch();
+}
+} // namespace
+
+Reply TestServer::Private::doRegister(const RecordedRequest &rq, Session &)
+{
+    const QString mobile = rq.formValue(QStringLiteral("mobile"));
+    const QString password = rq.formValue(QStringLiteral("password"));
+    if (password != rq.formValue(QStringLiteral("rePassword")))
+        return fail(QStringLiteral("两次输入密码不一致"));
+    if (!strongPassword(password))
+        return fail(QStringLiteral("密码须为6-20位字母和数字组合"));
+    if (store.memberByMobile(mobile))
+        return fail(QStringLiteral("该手机号已注册"));
+    qint64 invitedBy = 0;
+    if (rq.hasForm(QStringLiteral("inviteCode"))) {
+        const auto inviter = store.memberByInviteCode(rq.formValue(QStringLiteral("inviteCode")));
+        if (!inviter)
+            return fail(QStringLiteral("邀请码不存在"));
+        invitedBy = *inviter;
+    }
+    if (!takeSmsCode(QStringLiteral("register"), mobile, rq.formValue(QStringLiteral("smsCode"))))
+        return fail(QStringLiteral("验证码错误或已失效"));
+    const QString code = QString::fromLatin1(randomHex(3).toUpper());
+    if (!store.addMember(mobile, password, code, invitedBy))
+        return fail(QStringLiteral("注册失败，请稍后再试"));
+    return ok(QStringLiteral("注册成功"));
+}
+
+Reply TestServer::Private::getResetPwdSmsCode(const RecordedRequest &rq, Session &)
+{
+    return sendSmsCode(QStringLiteral("reset"), rq, true);
+}
+
+Reply TestServer::Private::resetPwd(const RecordedRequest &rq, Session &)
+{
+    const QString mobile = rq.formValue(QStringLiteral("mobile"));
+    const QString password = rq.formValue(QStringLiteral("password"));
+    if (password != rq.formValue(QStringLiteral("rePassword")))
+        return fail(QStringLiteral("两次输入密码不一致"));
+    if (!strongPassword(password))
+        return fail(QStringLiteral("密码须为6-20位字母和数字组合"));
+    const auto member = store.memberByMobile(mobile);
+    if (!member)
+        return fail(QStringLiteral("该手机号未注册"));
+    if (!takeSmsCode(QStringLiteral("reset"), mobile, rq.formValue(QStringLiteral("smsCode"))))
+        return fail(QStringLiteral("验证码错误或已失效"));
+    store.setPassword(*member, password);
+    return ok(QStringLiteral("密码重置成功"));
+}
+
+Reply TestServer::Private::doLogout(const RecordedRequest &, Session &session)
+{
+    if (session.member == 0 && q->requireSession)
+        return jsonReply({{QStringLiteral("isOk"), 0},
+                          {QStringLiteral("needWarnLogin"), 1},
+                          {QStringLiteral("msg"), QStringLiteral("登录已失效，请重新登录")}});
+    session.member = 0;
+    return ok(QStringLiteral("退出成功"));
 }
 
 Reply TestServer::Private::uploadInfo(const RecordedRequest &rq, qint64 member)
@@ -872,6 +1034,11 @@ void TestServer::clearLog() { d->log.clear(); }
 QString TestServer::captchaForSession(const QString &sessionId) const
 {
     return d->sessions.value(sessionId).captcha;
+}
+
+QString TestServer::smsCodeFor(const QString &mobile) const
+{
+    return d->lastSmsByMobile.value(mobile);
 }
 
 QString TestServer::lastCaptcha() const { return d->lastCaptcha; }

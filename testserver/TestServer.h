@@ -93,6 +93,8 @@ public:
     // The captcha code last handed to a session (empty when none is pending).
     QString captchaForSession(const QString &sessionId) const;
     QString lastCaptcha() const;
+    // The last SMS code sent to a mobile number (any purpose); empty when none.
+    QString smsCodeFor(const QString &mobile) const;
 
     // Demo data. Every command below acts on the demo member.
     static constexpr const char *kDemoMobile = "13800138000";

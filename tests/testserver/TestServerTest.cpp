@@ -462,3 +462,49 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST_F(TestServerTest, SmsCodesSignInAndRegisterOnce)
+{
+    const QString demo = TestServer::kDemoMobile;
+    const QString fresh = "13900001111";
+    // Codes go only where they make sense.
+    const struct {
+        const char *path;
+        QString mobile;
+        int isOk;
+    } sends[] = {
+        {"/Login/getLoginSmsCode", fresh, 0},       // not a member
+        {"/login/getRegisterSmsCode", demo, 0},     // already a member
+        {"/Login/getResetPwdSmsCode", "12345", 0},  // not a mobile number
+        {"/Login/getLoginSmsCode", demo, 1},
+        {"/Login/getLoginSmsCode", demo, 0},        // resend too soon
+        {"/login/getRegisterSmsCode", fresh, 1},
+    };
+    for (const auto &s : sends)
+        EXPECT_EQ(client.post(s.path, Client::form({{"mobile", s.mobile}})).json().value("isOk").toInt(-1), s.isOk)
+            << s.path << " " << s.mobile.toStdString();
+
+    // SMS login: a wrong code fails, the right one logs in and is spent.
+    const QString loginCode = server.smsCodeFor(demo);
+    ASSERT_EQ(loginCode.size(), 6);
+    EXPECT_EQ(client.post("/Login/smsLogin", Client::form({{"mobile", demo}, {"smsCode", "000000"}})).json().value("isOk").toInt(), 0);
+    EXPECT_EQ(client.post("/Login/smsLogin", Client::form({{"mobile", demo}, {"smsCode", loginCode}})).json().value("isOk").toInt(), 1);
+    EXPECT_EQ(client.post("/FinanceController/queryUserBalance", {}).json().value("isOk").toInt(), 1);
+    EXPECT_EQ(client.post("/Login/smsLogin", Client::form({{"mobile", demo}, {"smsCode", loginCode}})).json().value("isOk").toInt(), 0);
+    EXPECT_EQ(client.post("/Login/doLogout", {}).json().value("isOk").toInt(), 1);
+    EXPECT_EQ(client.post("/FinanceController/queryUserBalance", {}).json().value("needWarnLogin").toInt(), 1);
+    EXPECT_EQ(client.post("/Login/doLogout", {}).json().value("needWarnLogin").toInt(), 1);
+
+    // Registration with a wrong invite code fails before the code is spent.
+    const QString regCode = server.smsCodeFor(fresh);
+    auto reg = [&](const QString &invite) {
+        QList<QPair<QString, QString>> f{{"appid", "X"}, {"mobile", fresh}, {"password", "abc123"},
+                                         {"rePassword", "abc123"}, {"smsCode", regCode}};
+        if (!invite.isEmpty())
+            f.append({"inviteCode", invite});
+        return client.post("/login/doRegister", Client::form(f)).json();
+    };
+    EXPECT_EQ(reg("NOPE99").value("msg").toString(), QString::fromUtf8("邀请码不存在"));
+    EXPECT_EQ(reg(TestServer::kDemoInviteCode).value("isOk").toInt(), 1);
+    EXPECT_EQ(client.login(fresh, "abc123").json().value("isOk").toInt(), 1);
+}
