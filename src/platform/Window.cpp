@@ -23,7 +23,7 @@ Window::Window(QWidget *parent)
     setFixedSize(screenSize());
     setWindowTitle(QStringLiteral("任务客户端"));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
 }

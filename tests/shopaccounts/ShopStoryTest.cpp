@@ -3,7 +3,7 @@
 // where the member picks a credit screenshot, which is uploaded, and
 // submits the account; the server approves it; the member comes back to
 // the list, makes it the default, and the netflow row now opens the
-// mission list. Screenshots of each screen go to $TASKAPP_SHOT_DIR.
+// mission list. Screenshots of each screen go to build/screenshots.
 #include "ShopFixture.h"
 
 #include "app/AppDelegate.h"

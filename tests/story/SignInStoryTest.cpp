@@ -2,7 +2,7 @@
 // as a separate process: launch logged out, read the captcha, log in, land
 // on the home tab with the seeded balance and income, try the netflow row
 // without a default account, then restart and land on the frame again.
-// Screenshots of each screen go to $TASKAPP_SHOT_DIR.
+// Screenshots of each screen go to build/screenshots.
 #include "support/AppFixture.h"
 
 #include "accounts/View_login.h"

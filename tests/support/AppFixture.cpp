@@ -121,7 +121,7 @@ void AppFixture::saveShot(const QString &name, QWidget *widget)
 {
     QString dir = qEnvironmentVariable("TASKAPP_SHOT_DIR");
     if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("taskapp-shots"));
+        dir = QStringLiteral(TASKAPP_SHOT_DIR_DEFAULT); // build/screenshots
     QDir().mkpath(dir);
     QWidget *w = widget ? widget : static_cast<QWidget *>(window());
     if (!w)

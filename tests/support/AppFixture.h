@@ -44,7 +44,8 @@ protected:
     void settle();
 
     QString documentFile(const QString &name) const;
-    // Saves the window (or a widget) to $TASKAPP_SHOT_DIR/<name>.png.
+    // Saves the window (or a widget) to build/screenshots/<name>.png
+    // (or $TASKAPP_SHOT_DIR when set).
     void saveShot(const QString &name, QWidget *widget = nullptr);
 
     QTemporaryDir m_data;
