@@ -1,12 +1,14 @@
 #include "accounts/View_login.h"
 
-#include "app/AppDelegate.h"
-#include "app/HWTabBarViewController.h"
+#include "accounts/Find_mima.h"
+#include "accounts/LoginSuccess.h"
+#include "accounts/Register_View.h"
+#include "accounts/ViewLogin_1.h"
+
 #include "common/Check_net.h"
 #include "common/CredentialStore.h"
 #include "common/KTHttpTools.h"
 #include "common/ReplyEnvelope.h"
-#include "common/UM.h"
 #include "common/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
@@ -15,6 +17,7 @@
 #include "platform/Hud.h"
 #include "platform/Images.h"
 #include "platform/Log.h"
+#include "platform/NavigationController.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Window.h"
@@ -27,7 +30,6 @@ namespace {
 const QString kData2 = QStringLiteral("data2.plist");
 const QString kData = QStringLiteral("data.plist");
 const QString kImeBool = QStringLiteral("IME_BOOL");
-const QString kSta = QStringLiteral("sta");
 const QString kUserName = QStringLiteral("USERNAME");
 const QString kPassword = QStringLiteral("PASSWORD");
 
@@ -408,54 +410,44 @@ void View_login::haha()
 
 void View_login::onLogin()
 {
-    AppDelegate *delegate = AppDelegate::shared();
-    if (!delegate || !delegate->window()) {
-        qCWarning(lcAccounts) << "No window to show the tab frame in";
-        return;
-    }
-    delegate->window()->setRootViewController(std::make_shared<HWTabBarViewController>());
+    LoginSuccess::showFrame();
 }
 
 void View_login::login_sta()
 {
-    QVariantMap dict = PropertyList::readDictionary(data2Path()).value_or(QVariantMap());
-    dict.remove(kSta);
-    dict.insert(kSta, QStringLiteral("yes"));
-    PropertyList::writeDictionary(data2Path(), dict);
+    LoginSuccess::markLoggedIn();
 }
 
 void View_login::uk()
 {
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/NetworkInfoController/uploadInfo"),
-        QVariantMap{{QStringLiteral("appid"), UM::getUUID()}},
-        [](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
-            qCDebug(lcAccounts).noquote() << "uploadInfo reply: isOk" << reply.isOk() << "msg" << reply.msg();
-        },
-        [](const HttpError &error) {
-            qCInfo(lcAccounts).noquote() << "uploadInfo failed:" << error.description();
-        });
+    LoginSuccess::reportDevice();
 }
 
 // ---- Other screens
 
-// Registration, password reset and SMS-code login are separate screens
-// that this client does not have yet. Their buttons are in place; until the
-// screens exist a tap only says so in the log.
+// Registration, pushed on this screen's navigation controller. The login
+// screen has one only as the launch root; presented modally (after a logout
+// or an ended session) it has none, and then presents the registration
+// screen instead, which dismisses itself to come back.
 void View_login::re_g_btn()
 {
-    qCInfo(lcAccounts) << "Registration (Register_View) is not available yet";
+    auto registration = std::make_shared<Register_View>();
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(registration, true);
+    else
+        presentViewController(registration, true);
 }
 
+// Password reset, presented over this screen; its back button dismisses it.
 void View_login::find_btn()
 {
-    qCInfo(lcAccounts) << "Password reset (Find_mima) is not available yet";
+    presentViewController(std::make_shared<Find_mima>(), true);
 }
 
+// SMS-code login, presented over this screen; it dismisses itself to return.
 void View_login::register_btn()
 {
-    qCInfo(lcAccounts) << "SMS-code login (ViewLogin_1) is not available yet";
+    presentViewController(std::make_shared<ViewLogin_1>(), true);
 }
 
 // ---- Keyboard

@@ -83,6 +83,16 @@ bool AlertView::tapButton(const QString &title)
     return true;
 }
 
+void AlertView::dismissWithClickedButtonIndex(int, bool)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    shown().removeAll(QPointer<AlertView>(this));
+    hide();
+    deleteLater();
+}
+
 QList<AlertView *> AlertView::visibleAlerts()
 {
     QList<AlertView *> out;

@@ -32,6 +32,9 @@ public:
     // delegate hears of it.
     void tapButton(int index);
     bool tapButton(const QString &title);
+    // Closes the alert from code (also one without buttons), as if the
+    // button at `index` had closed it; the delegate is not called.
+    void dismissWithClickedButtonIndex(int index, bool animated);
 
     // Alerts on screen, oldest first.
     static QList<AlertView *> visibleAlerts();

@@ -1,5 +1,6 @@
 #include "wallet/MeViewController.h"
 
+#include "accounts/Set_Up_View.h"
 #include "platform/Controls.h"
 #include "platform/NavigationController.h"
 #include "shopaccounts/UserView.h"
@@ -20,6 +21,9 @@ void MeViewController::viewDidLoad()
     auto *accounts = new Button(view(), 20, 194, view()->width() - 40, 44, QStringLiteral("淘宝账号绑定"));
     accounts->setObjectName(QStringLiteral("taobao_bangding"));
     accounts->addAction([this] { taobao_bangding(); });
+    auto *settings = new Button(view(), 20, 248, view()->width() - 40, 44, QStringLiteral("设置"));
+    settings->setObjectName(QStringLiteral("shezhi"));
+    settings->addAction([this] { shezhi(); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("first_to_allmoney"),
                                                     [this](const Notification &n) { tongzhi1(n.userInfo); });
 }
@@ -55,6 +59,12 @@ void MeViewController::taobao_bangding()
 {
     if (NavigationController *nav = navigationController())
         nav->pushViewController(std::make_shared<UserView>(), true);
+}
+
+void MeViewController::shezhi()
+{
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(std::make_shared<Set_Up_View>(), true);
 }
 
 QString MeViewController::balanceText() const

@@ -2,7 +2,7 @@
 // The me tab ("我"). This is the start of that screen: it shows the balance
 // the home tab passes on with "first_to_allmoney", gives the frame its tab
 // bar back when it appears, and opens the photo manager and the Taobao
-// account list. Its other entries (settings, invitation) and its full
+// account list and the settings. Its other entry (invitation) and its full
 // layout come with the wallet screens.
 #include "platform/ViewController.h"
 
@@ -21,6 +21,7 @@ public:
     // Entries of the me tab.
     void zhaoPian();
     void taobao_bangding();
+    void shezhi();
 
 private:
     QPointer<Label> m_balance;

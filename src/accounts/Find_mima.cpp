@@ -1,0 +1,296 @@
+#include "accounts/Find_mima.h"
+
+#include "accounts/View_login.h"
+#include "common/Check_net.h"
+#include "common/KTHttpTools.h"
+#include "common/Regular_expression.h"
+#include "common/ReplyEnvelope.h"
+#include "common/TopBar.h"
+#include "common/Url.h"
+#include "platform/AlertView.h"
+#include "platform/Controls.h"
+#include "platform/HttpClient.h"
+#include "platform/Hud.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+
+namespace {
+
+void noNetworkAlert()
+{
+    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
+}
+
+void hint(const QString &message)
+{
+    AlertView::show(QStringLiteral("提示"), message, QStringLiteral("OK"));
+}
+
+// A mobile number for the log: the middle digits left out.
+QString masked(const QString &mobile)
+{
+    if (mobile.size() < 8)
+        return QString(mobile.size(), QLatin1Char('*'));
+    return mobile.left(3) + QString(mobile.size() - 7, QLatin1Char('*')) + mobile.right(4);
+}
+
+} // namespace
+
+Find_mima::Find_mima() = default;
+Find_mima::~Find_mima() = default;
+
+void Find_mima::viewDidLoad()
+{
+    TabBarController::viewDidLoad();
+    QWidget *v = view();
+    main_view = new ScrollView(v, 0, 0, v->width(), v->height());
+    main_view->setObjectName(QStringLiteral("main_view"));
+    main_view->setBackgroundColor(ui::rgb(0.95, 0.95, 0.95));
+    main_view->setShowsScrollIndicators(false);
+    // The content is exactly the screen: the form does not scroll.
+    main_view->setContentSize(v->width(), v->height());
+    main_view->raise();
+    jiemian();
+}
+
+void Find_mima::jiemian()
+{
+    QWidget *v = main_view->contentView();
+    const double W = view()->width();
+    const auto shouldReturn = [this](TextField *f) { return textFieldShouldReturn(f); };
+
+    topbar::BarOptions options;
+    options.barObjectName = QStringLiteral("top_bar");
+    options.titleFrame = QRectF(5, 0, 100, 40);
+    options.titleObjectName = QStringLiteral("back_lk");
+    options.tapAreaFrame = QRectF(); // the title button alone goes back
+    const topbar::TopBar top =
+        topbar::buildTopBar(v, QStringLiteral("    找回密码"), [this] { back_lk(); }, options);
+    top.statusBand->setObjectName(QStringLiteral("status_band"));
+
+    iphone_text = new TextField(v, 10, 70, W - 20, 30);
+    iphone_text->setObjectName(QStringLiteral("iphone_text"));
+    iphone_text->setPlaceholder(QStringLiteral("请输入手机号"));
+    iphone_text->setKeyboardType(TextField::Keyboard::NumberPad);
+
+    m_Yanzheng_btn = new Button(v, W - 170, 105, 150, 30);
+    m_Yanzheng_btn->setObjectName(QStringLiteral("Yanzheng_btn"));
+    m_Yanzheng_btn->setTitleColor(Qt::white);
+    SmsCountdown::styleIdle(m_Yanzheng_btn);
+    m_Yanzheng_btn->addAction([this] { Yanzheng_btn(m_Yanzheng_btn); });
+
+    // Laid over the code button's left 10 points.
+    Verification_text = new TextField(v, 10, 105, W - 170, 30);
+    Verification_text->setObjectName(QStringLiteral("Verification_text"));
+    Verification_text->setPlaceholder(QStringLiteral("请填写验证码"));
+    Verification_text->setKeyboardType(TextField::Keyboard::NumberPad);
+
+    Password_text = new TextField(v, 10, 140, W - 20, 30);
+    Password_text->setObjectName(QStringLiteral("Password_text"));
+    Password_text->setPlaceholder(QStringLiteral("输入新密码，6—20字符"));
+    Password_text->setSecureTextEntry(true);
+
+    again_Password_text = new TextField(v, 10, 175, W - 20, 30);
+    again_Password_text->setObjectName(QStringLiteral("again_Password_text"));
+    again_Password_text->setPlaceholder(QStringLiteral("再次输入新密码"));
+    again_Password_text->setSecureTextEntry(true);
+
+    for (TextField *f : {iphone_text.data(), Verification_text.data(), Password_text.data(),
+                         again_Password_text.data()}) {
+        f->setBorderStyle(TextField::Border::RoundedRect);
+        f->setShouldReturn(shouldReturn);
+    }
+
+    auto *submit = new Button(v, 10, 215, W - 20, 30, QStringLiteral("确定"));
+    submit->setObjectName(QStringLiteral("find_mima"));
+    submit->setTitleColor(Qt::white);
+    submit->setBackgroundColor(ui::rgb(0.15, 0.51, 0.8));
+    submit->setCornerRadius(7);
+    submit->addAction([this] { find_mima(); });
+}
+
+// ---- Leaving
+
+void Find_mima::back_lk()
+{
+    if (mark == QLatin1String("change")) {
+        if (NavigationController *nav = navigationController())
+            nav->popViewController(true);
+    } else {
+        dismissViewController(true);
+    }
+}
+
+void Find_mima::back()
+{
+    presentViewController(std::make_shared<View_login>(), true);
+}
+
+void Find_mima::back_login()
+{
+    presentViewController(std::make_shared<View_login>(), true);
+}
+
+// ---- The code
+
+void Find_mima::Yanzheng_btn(Button *)
+{
+    const QString mobile = iphone_text ? iphone_text->text() : QString();
+    qCDebug(lcAccounts).noquote() << masked(mobile) + QStringLiteral("=======");
+    if (!Regular_expression::checkPhoneNumInput(mobile)) {
+        hint(QStringLiteral("请检查手机号码格式"));
+        return;
+    }
+    if (!Check_net::sharedManager().check_net()) {
+        noNetworkAlert();
+        return;
+    }
+    if (Check_net::sharedManager().check_net())
+        mn();
+}
+
+void Find_mima::mn()
+{
+    auto self = sharedAs<Find_mima>();
+    KTHttpTools::sharedManager().post(
+        Url::sharedManager().main_url() + QStringLiteral("/Login/getResetPwdSmsCode"),
+        QVariantMap{{QStringLiteral("mobile"), iphone_text ? iphone_text->text() : QString()}},
+        [self](const QJsonValue &json) {
+            const ReplyEnvelope reply(json);
+            qCDebug(lcAccounts) << "isOk" << reply.isOk();
+            self->m_mag = reply.msg();
+            qCDebug(lcAccounts).noquote() << self->m_mag;
+            const int isOk = reply.isOk();
+            if (isOk == 1) {
+                AlertView::show(QStringLiteral("获取验证码成功"), QStringLiteral("请耐心等待"),
+                                QStringLiteral("确定"));
+                self->bnn();
+            } else if (isOk == 0) {
+                AlertView::show(QStringLiteral("获取验证码失败"), reply.msg(), QStringLiteral("确定"));
+            }
+        },
+        [](const HttpError &error) {
+            // Nothing shows; the member can ask again.
+            qCDebug(lcAccounts).noquote() << "getResetPwdSmsCode failed:" << error.description();
+        });
+}
+
+void Find_mima::bnn()
+{
+    m_countdown.start(m_Yanzheng_btn, SmsCountdown::Mode::AfterOneSecond, shared_from_this());
+}
+
+qint64 Find_mima::xInt() const
+{
+    if (m_countdown.isRunning())
+        return m_countdown.count() < 0 ? 59 : m_countdown.count();
+    return m_countdown.count() < 0 ? 0 : -1;
+}
+
+// ---- Reset
+
+void Find_mima::find_mima()
+{
+    qCDebug(lcAccounts) << "find_mima";
+    // While the spinner covers the form, the form takes no taps.
+    if (hud)
+        return;
+    if (again_Password_text)
+        again_Password_text->resignFirstResponder();
+    if (!Check_net::sharedManager().check_net()) {
+        noNetworkAlert();
+        return;
+    }
+    if (!iphone_text || !Verification_text || !Password_text || !again_Password_text)
+        return;
+
+    const QString mobile = iphone_text->text();
+    const QString code = Verification_text->text();
+    const QString password = Password_text->text();
+    const QString again = again_Password_text->text();
+    if (!Regular_expression::checkPhoneNumInput(mobile)) {
+        hint(QStringLiteral("请检查手机号码格式"));
+        return;
+    }
+    if (!Regular_expression::checkNumber(code)) {
+        hint(QStringLiteral("请检查验证码格式"));
+        return;
+    }
+    if (!Regular_expression::checkPassword(password)) {
+        hint(QStringLiteral("密码为6-20个数字和字母组合"));
+        return;
+    }
+    if (again != password) {
+        hint(QStringLiteral("两次输入密码不相同"));
+        return;
+    }
+
+    hud = Hud::showHUDAddedTo(view(), true);
+    const QVariantMap params{
+        {QStringLiteral("mobile"), mobile},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("rePassword"), again},
+        {QStringLiteral("smsCode"), code},
+    };
+    auto self = sharedAs<Find_mima>();
+    KTHttpTools::sharedManager().post(
+        Url::sharedManager().main_url() + QStringLiteral("/Login/resetPwd"), params,
+        [self](const QJsonValue &json) {
+            const ReplyEnvelope reply(json);
+            qCDebug(lcAccounts) << "isOk" << reply.isOk();
+            self->m_mag = reply.msg();
+            self->removeHud();
+            const int isOk = reply.isOk();
+            if (isOk == 1) {
+                AlertView::show(QStringLiteral("密码重置成功"), QStringLiteral("立即登陆"), QStringLiteral("确定"),
+                                {}, [self](AlertView &a, int index) { self->alertClicked(a.tag(), index); },
+                                kResetDoneTag);
+            } else if (isOk == 0) {
+                AlertView::show(QStringLiteral("密码重置失败"), reply.msg(), QStringLiteral("确定"), {},
+                                [self](AlertView &a, int index) { self->alertClicked(a.tag(), index); },
+                                kResetFailedTag);
+            }
+            qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
+                                          << reply.msg();
+        },
+        [self](const HttpError &error) {
+            qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
+            self->removeHud();
+            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
+        });
+}
+
+void Find_mima::alertClicked(int tag, int buttonIndex)
+{
+    if (tag == kResetDoneTag) {
+        if (mark == QLatin1String("change"))
+            back_login();
+        else
+            back();
+        return;
+    }
+    qCDebug(lcAccounts) << QStringLiteral("clickButtonAtIndex:%1").arg(buttonIndex);
+}
+
+// ---- Keyboard
+
+void Find_mima::resignAll()
+{
+    for (TextField *f : {iphone_text.data(), Verification_text.data(), Password_text.data(),
+                         again_Password_text.data()})
+        if (f)
+            f->resignFirstResponder();
+}
+
+bool Find_mima::textFieldShouldReturn(TextField *)
+{
+    resignAll();
+    return true;
+}
+
+void Find_mima::removeHud()
+{
+    if (hud)
+        hud->removeFromSuperview();
+    hud = nullptr;
+}
