@@ -13,8 +13,10 @@
 #include "missions/netflow/Task_ListView.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
+#include "platform/ContentPresenter.h"
 #include "platform/Controls.h"
 #include "platform/Images.h"
+#include "platform/Kits.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -27,13 +29,17 @@
 #include "wallet/Ti_Xian_View.h"
 #include "wallet/User_View.h"
 
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 // Running sums of one income request, carried from page to page.
@@ -52,6 +58,7 @@ const QString kBalancePath = QStringLiteral("/FinanceController/queryUserBalance
 const QString kProfilePath = QStringLiteral("/UserProfileController/getProfile");
 const QString kMoneyLogPath = QStringLiteral("/FinanceController/userMoneyEditLog");
 const QString kDefaultAccountPath = QStringLiteral("/TbAccountController/getDefault");
+const QString kCheckInPath = QStringLiteral("/DailyActivityController/checkIn");
 
 // A busy month is summed over many pages; a server that never sends a
 // short page must not keep the client asking for ever.
@@ -116,6 +123,64 @@ qint64 fenFromYuan(const QVariant &value)
     return m.captured(1) == QLatin1String("-") ? -fen : fen;
 }
 
+// A single-tap recognizer: a click released over the watched view (or over
+// a child that lets the click through) runs the action.
+class SingleTapRecognizer : public QObject
+{
+public:
+    SingleTapRecognizer(QWidget *view, std::function<void()> action)
+        : QObject(view)
+        , m_action(std::move(action))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *view = qobject_cast<QWidget *>(watched);
+            const auto *e = static_cast<QMouseEvent *>(event);
+            if (view && view->rect().contains(e->position().toPoint()) && m_action) {
+                m_action();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            return true; // the release decides
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Fades a view in from transparent over `ms` on the platform clock: about
+// 60 steps a second, and the last one exactly at the end.
+void fadeIn(QWidget *view, qint64 ms)
+{
+    auto *effect = new QGraphicsOpacityEffect(view);
+    effect->setOpacity(0.0);
+    view->setGraphicsEffect(effect);
+    const qint64 begin = Clock::instance().nowMs();
+    QPointer<QWidget> guard(view);
+    auto steps = std::make_shared<Clock::TimerId>(0);
+    auto step = [guard, begin, ms, steps] {
+        if (!guard)
+            return;
+        const double t = std::clamp(double(Clock::instance().nowMs() - begin) / double(ms), 0.0, 1.0);
+        if (t >= 1.0) {
+            Clock::instance().cancel(*steps);
+            guard->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(guard->graphicsEffect()))
+            e->setOpacity(t);
+    };
+    *steps = Clock::instance().schedule(16, step, true, view);
+    Clock::instance().schedule(ms, step, false, view);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- loading
@@ -141,7 +206,8 @@ void HWHomeViewController::viewDidLoad()
     mm->setParent(v);
     mm->show();
 
-    // 2. The check-in pop-up's presenter comes with the daily check-in.
+    // 2. The check-in pop-up's close button goes on its right-hand side.
+    ContentPresenter::shared().setCloseButtonLocation(ContentPresenter::CloseButtonLocation::Right);
 
     // A view rebuilt after a memory warning registers again; drop the old
     // registrations first so that each notification is handled once.
@@ -601,16 +667,112 @@ void HWHomeViewController::Integral_task()
         Qt::QueuedConnection);
 }
 
+// ---------------------------------------------------------------- daily check-in
+
 void HWHomeViewController::showAction()
 {
-    // The daily check-in comes with its own work; the button only logs for now.
-    qCInfo(lcHome) << "showAction: daily check-in not available yet";
+    // The server decides whether today's check-in is allowed and its bonus.
+    auto self = sharedAs<HWHomeViewController>();
+    KTHttpTools::sharedManager().post(
+        url(kCheckInPath), QVariantMap(),
+        [self](const QJsonValue &reply) {
+            const ReplyEnvelope envelope(reply);
+            qCDebug(lcHome).noquote() << "签到" + replyText(reply);
+            if (envelope.isOk() == 0) {
+                AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"), {},
+                                [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); });
+                return;
+            }
+            self->Sign_Money = yuanText(Json::fen(Json::at(envelope.res(), QStringLiteral("moneyBonus"))));
+            self->qiandao();
+        },
+        [](const HttpError &error) { qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description(); });
 }
+
+void HWHomeViewController::qiandao()
+{
+    // 300 x 375, or 200 x 250 on a screen exactly 320 points wide.
+    const QSize size = Window::screenSize().width() == 320 ? kSmallPopupSize : kPopupSize;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("contentView"));
+    content->resize(size);
+    contentView = content;
+
+    auto self = sharedAs<HWHomeViewController>();
+    new SingleTapRecognizer(content, [self] { self->handleSingleTapFrom(); });
+
+    one_image = new ImageView(content, 0, 0, size.width(), size.height(), Images::named(QStringLiteral("123")));
+    one_image->setObjectName(QStringLiteral("one_image"));
+
+    ContentPresenter::shared().showWithContentView(content, true);
+}
+
+void HWHomeViewController::handleSingleTapFrom()
+{
+    QWidget *content = contentView;
+    if (!content)
+        return;
+    // The opened picture, with the bonus fading in over it.
+    if (one_image)
+        one_image->setImage(Images::named(QStringLiteral("1234")));
+    const double h = content->height();
+    auto *bonus = new Label(content, (content->width() - 70) / 2.0, (h - 70) / 2, 70, 30, Sign_Money);
+    bonus->setObjectName(QStringLiteral("Sign_Money"));
+    bonus->setAlignment(Qt::AlignCenter);
+    bonus->setTextColor(ui::rgb(0.99, 0.98, 0.36));
+    bonus->show();
+    bonus->raise();
+    fadeIn(bonus, kBonusRevealMs);
+
+    // The bonus is in the wallet now: reload the figures.
+    caiwu();
+    caiwu01();
+    zong_jin_e();
+}
+
+void HWHomeViewController::zong_jin_e()
+{
+    auto self = sharedAs<HWHomeViewController>();
+    KTHttpTools::sharedManager().post(
+        url(kBalancePath), QVariantMap(),
+        [self](const QJsonValue &reply) {
+            const QJsonValue money = Json::at(ReplyEnvelope(reply).res(), QStringLiteral("money"));
+            // A reply without a balance keeps the one shown.
+            if (money.isUndefined() || money.isNull())
+                return;
+            self->allmoney = yuanText(Json::fen(money));
+            self->re_post();
+        },
+        [](const HttpError &) {});
+}
+
+// ---------------------------------------------------------------- sharing
 
 void HWHomeViewController::commonShare()
 {
-    // Sharing the invitation comes with its own work; the button only logs for now.
-    qCInfo(lcHome) << "commonShare: sharing not available yet";
+    InvitationUrl = QStringLiteral("http://") + Settings::value(SettingKey::WebHost) + QStringLiteral("/downloadMobile");
+
+    ShareKit::Share content;
+    content.imageName = QStringLiteral("share");
+    content.imagePath = QStringLiteral(":/images/share.jpg");
+    content.text = QStringLiteral("邀请码:") + InvitationCode + QStringLiteral("    每天半小时,轻松月收入2000");
+    content.title = QStringLiteral("青柚小站");
+    content.url = InvitationUrl;
+    content.mediaType = 2;
+    // Anchored to the tapped button, arrow up (tablets).
+    content.anchorName = QStringLiteral("commonShare");
+    content.arrowDirection = 1;
+
+    auto self = sharedAs<HWHomeViewController>();
+    ShareKit::shared().showShareMenu(content, [self](int state, const QString &errorDescription) {
+        qCInfo(lcHome).noquote() << QStringLiteral("=== response state :%1 ").arg(state);
+        const auto delegate = [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); };
+        if (state == ShareKit::kStateSuccess)
+            AlertView::show(QStringLiteral("分享成功"), QString(), QStringLiteral("OK"), {}, delegate);
+        else if (state == ShareKit::kStateFail)
+            AlertView::show(QStringLiteral("分享失败"), QStringLiteral("Error Description：") + errorDescription,
+                            QStringLiteral("OK"), {}, delegate);
+    });
 }
 
 void HWHomeViewController::SJbtn()

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -40,6 +41,11 @@ public:
     static constexpr int kRefreshDelayMs = 2000;
     // Page size of the money-log requests.
     static constexpr int kMoneyLogPageSize = 200;
+    // The check-in pop-up's size, and on a screen exactly 320 points wide.
+    static constexpr QSize kPopupSize{300, 375};
+    static constexpr QSize kSmallPopupSize{200, 250};
+    // The bonus appears over this time after a tap on the pop-up.
+    static constexpr int kBonusRevealMs = 1000;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -59,6 +65,8 @@ public:
     void checkUpdate();
     void checkUpdate_two();
     void getDefault();
+    // Reloads the balance after a tap on the check-in pop-up.
+    void zong_jin_e();
 
     // Display steps.
     void FIRST_POST_YYY();
@@ -76,6 +84,10 @@ public:
     void showAction();
     void commonShare();
     void SJbtn();
+
+    // The daily check-in's pop-up and its tap.
+    void qiandao();
+    void handleSingleTapFrom();
 
     // New balance from the withdrawal screen.
     void tongzhi(const QVariantMap &userInfo);
@@ -102,6 +114,10 @@ public:
     QPointer<Label> MM_lab;
     QPointer<Button> merchantButton;
     QPointer<RefreshHeader> header;
+    // The check-in pop-up: its content view and picture (owned by the
+    // content presenter while shown).
+    QPointer<QWidget> contentView;
+    QPointer<ImageView> one_image;
 
     QString allmoney; // null until a balance has been loaded or received
     QString mobile;
@@ -112,6 +128,7 @@ public:
     QStringList image_arr;
     QString InvitationCode; // null until the profile request has been sent
     QString InvitationUrl;
+    QString Sign_Money; // the check-in bonus in yuan, two decimals
     QString New_Down_Url;
 
 private:

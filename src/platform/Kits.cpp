@@ -68,6 +68,22 @@ bool ShareKit::handleOpenURL(const QUrl &url, const QString &, const QVariant &)
     return handleOpenURL(url);
 }
 
+void ShareKit::showShareMenu(const Share &content, ShareResult result)
+{
+    m_shares.append(content);
+    // A menu opened over one still open replaces it; the old one reports nothing.
+    m_pendingResult = std::move(result);
+    qCInfo(lcPlatform).noquote() << "share menu:" << content.title;
+}
+
+void ShareKit::finishShareMenu(int state, const QString &errorDescription)
+{
+    ShareResult result = std::move(m_pendingResult);
+    m_pendingResult = nullptr;
+    if (result)
+        result(state, errorDescription);
+}
+
 DeepSleepPreventer &DeepSleepPreventer::shared()
 {
     static DeepSleepPreventer p;

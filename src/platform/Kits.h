@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 
 class AnalyticsKit
 {
@@ -46,9 +47,32 @@ public:
     // A share call (title, text, link, image name) and its recorded form.
     struct Share {
         QString title, text, url, imageName;
+        // Further fields of the share menu's content: the attached
+        // picture's file path and the kit's media-type code; and the view
+        // the menu is anchored to (by object name) with its arrow direction.
+        QString imagePath;
+        int mediaType = 0;
+        QString anchorName;
+        int arrowDirection = 0;
     };
     void share(const Share &content) { m_shares.append(content); }
     QList<Share> shares() const { return m_shares; }
+
+    // The share menu over the connected platforms. The content is recorded
+    // like share(); the menu reports its outcome to `result` once the member
+    // has finished with it: a state code (kStateSuccess, kStateFail, or any
+    // other the kit knows) and, on failure, the error's description.
+    static constexpr int kStateBegin = 0;
+    static constexpr int kStateSuccess = 1;
+    static constexpr int kStateFail = 2;
+    static constexpr int kStateCancel = 3;
+    using ShareResult = std::function<void(int state, const QString &errorDescription)>;
+    void showShareMenu(const Share &content, ShareResult result);
+    bool isShareMenuShown() const { return bool(m_pendingResult); }
+    // The member finishes the open menu (tests): its callback hears the
+    // outcome. Does nothing when no menu is open.
+    void finishShareMenu(int state, const QString &errorDescription = {});
+
     void reset() { *this = ShareKit(); }
 
 private:
@@ -58,6 +82,7 @@ private:
     QString m_wechatAppId;
     QList<QUrl> m_handled;
     QList<Share> m_shares;
+    ShareResult m_pendingResult;
 };
 
 // Keeps the phone awake by playing a silent sound on a repeating timer.

@@ -1,6 +1,7 @@
 #include "wallet/MeViewController.h"
 
 #include "accounts/Set_Up_View.h"
+#include "home/YaoQing_View.h"
 #include "platform/Controls.h"
 #include "platform/NavigationController.h"
 #include "shopaccounts/UserView.h"
@@ -24,6 +25,9 @@ void MeViewController::viewDidLoad()
     auto *settings = new Button(view(), 20, 248, view()->width() - 40, 44, QStringLiteral("设置"));
     settings->setObjectName(QStringLiteral("shezhi"));
     settings->addAction([this] { shezhi(); });
+    auto *invite = new Button(view(), 20, 302, view()->width() - 40, 44, QStringLiteral("邀请好友"));
+    invite->setObjectName(QStringLiteral("yaoqing"));
+    invite->addAction([this] { yaoqing(); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("first_to_allmoney"),
                                                     [this](const Notification &n) { tongzhi1(n.userInfo); });
 }
@@ -65,6 +69,12 @@ void MeViewController::shezhi()
 {
     if (NavigationController *nav = navigationController())
         nav->pushViewController(std::make_shared<Set_Up_View>(), true);
+}
+
+void MeViewController::yaoqing()
+{
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(std::make_shared<YaoQing_View>(), true);
 }
 
 QString MeViewController::balanceText() const

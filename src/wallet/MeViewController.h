@@ -1,9 +1,9 @@
 #pragma once
 // The me tab ("我"). This is the start of that screen: it shows the balance
 // the home tab passes on with "first_to_allmoney", gives the frame its tab
-// bar back when it appears, and opens the photo manager and the Taobao
-// account list and the settings. Its other entry (invitation) and its full
-// layout come with the wallet screens.
+// bar back when it appears, and opens the photo manager, the Taobao account
+// list, the settings and the invite screen. Its full layout (the member's
+// figures and the wallet entries) comes with the wallet screens.
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -22,6 +22,7 @@ public:
     void zhaoPian();
     void taobao_bangding();
     void shezhi();
+    void yaoqing();
 
 private:
     QPointer<Label> m_balance;

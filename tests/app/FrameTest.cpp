@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "wallet/DetailedViewController.h"
 #include "wallet/MeViewController.h"
+#include "home/YaoQing_View.h"
 #include "shopaccounts/UserView.h"
 #include "shopaccounts/ZPView.h"
 
@@ -152,5 +153,8 @@ TEST_F(FrameTest, MeTabOpensPhotosAndAccounts)
     auto list = std::dynamic_pointer_cast<UserView>(nav->topViewController());
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->Task_Type_name.isEmpty()) << "the me tab sets nothing";
+    nav->popViewController(false);
+    me->yaoqing();
+    EXPECT_TRUE(std::dynamic_pointer_cast<YaoQing_View>(nav->topViewController()));
     settle();
 }

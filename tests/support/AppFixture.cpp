@@ -4,6 +4,7 @@
 #include "common/UM.h"
 #include "common/Url.h"
 #include "platform/Application.h"
+#include "platform/ContentPresenter.h"
 #include "platform/CookieStore.h"
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
@@ -46,6 +47,7 @@ void AppFixture::SetUp()
     SystemSound::reset();
     LocalNotifications::reset();
     AlertView::dismissAll();
+    ContentPresenter::shared().reset();
     CookieStore::clearForTesting();
 }
 
