@@ -1,5 +1,6 @@
 #include "accounts/Find_mima.h"
 
+#include "accounts/SmsForm.h"
 #include "accounts/View_login.h"
 #include "common/Check_net.h"
 #include "common/KTHttpTools.h"
@@ -16,15 +17,8 @@
 
 namespace {
 
-void noNetworkAlert()
-{
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-}
-
-void hint(const QString &message)
-{
-    AlertView::show(QStringLiteral("提示"), message, QStringLiteral("OK"));
-}
+using smsform::hint;
+using smsform::noNetworkAlert;
 
 // A mobile number for the log: the middle digits left out.
 QString masked(const QString &mobile)
@@ -68,38 +62,24 @@ void Find_mima::jiemian()
         topbar::buildTopBar(v, QStringLiteral("    找回密码"), [this] { back_lk(); }, options);
     top.statusBand->setObjectName(QStringLiteral("status_band"));
 
-    iphone_text = new TextField(v, 10, 70, W - 20, 30);
-    iphone_text->setObjectName(QStringLiteral("iphone_text"));
-    iphone_text->setPlaceholder(QStringLiteral("请输入手机号"));
+    iphone_text = smsform::fieldRow(v, QStringLiteral("iphone_text"), 10, 70, W - 20,
+                                    QStringLiteral("请输入手机号"), shouldReturn);
     iphone_text->setKeyboardType(TextField::Keyboard::NumberPad);
 
-    m_Yanzheng_btn = new Button(v, W - 170, 105, 150, 30);
-    m_Yanzheng_btn->setObjectName(QStringLiteral("Yanzheng_btn"));
-    m_Yanzheng_btn->setTitleColor(Qt::white);
-    SmsCountdown::styleIdle(m_Yanzheng_btn);
-    m_Yanzheng_btn->addAction([this] { Yanzheng_btn(m_Yanzheng_btn); });
+    m_Yanzheng_btn = smsform::codeButton(v, W - 170, 105, 150, [this] { Yanzheng_btn(m_Yanzheng_btn); });
 
     // Laid over the code button's left 10 points.
-    Verification_text = new TextField(v, 10, 105, W - 170, 30);
-    Verification_text->setObjectName(QStringLiteral("Verification_text"));
-    Verification_text->setPlaceholder(QStringLiteral("请填写验证码"));
+    Verification_text = smsform::fieldRow(v, QStringLiteral("Verification_text"), 10, 105, W - 170,
+                                          QStringLiteral("请填写验证码"), shouldReturn);
     Verification_text->setKeyboardType(TextField::Keyboard::NumberPad);
 
-    Password_text = new TextField(v, 10, 140, W - 20, 30);
-    Password_text->setObjectName(QStringLiteral("Password_text"));
-    Password_text->setPlaceholder(QStringLiteral("输入新密码，6—20字符"));
+    Password_text = smsform::fieldRow(v, QStringLiteral("Password_text"), 10, 140, W - 20,
+                                      QStringLiteral("输入新密码，6—20字符"), shouldReturn);
     Password_text->setSecureTextEntry(true);
 
-    again_Password_text = new TextField(v, 10, 175, W - 20, 30);
-    again_Password_text->setObjectName(QStringLiteral("again_Password_text"));
-    again_Password_text->setPlaceholder(QStringLiteral("再次输入新密码"));
+    again_Password_text = smsform::fieldRow(v, QStringLiteral("again_Password_text"), 10, 175, W - 20,
+                                            QStringLiteral("再次输入新密码"), shouldReturn);
     again_Password_text->setSecureTextEntry(true);
-
-    for (TextField *f : {iphone_text.data(), Verification_text.data(), Password_text.data(),
-                         again_Password_text.data()}) {
-        f->setBorderStyle(TextField::Border::RoundedRect);
-        f->setShouldReturn(shouldReturn);
-    }
 
     auto *submit = new Button(v, 10, 215, W - 20, 30, QStringLiteral("确定"));
     submit->setObjectName(QStringLiteral("find_mima"));
@@ -137,14 +117,8 @@ void Find_mima::Yanzheng_btn(Button *)
 {
     const QString mobile = iphone_text ? iphone_text->text() : QString();
     qCDebug(lcAccounts).noquote() << masked(mobile) + QStringLiteral("=======");
-    if (!Regular_expression::checkPhoneNumInput(mobile)) {
-        hint(QStringLiteral("请检查手机号码格式"));
+    if (!smsform::codeRequestAllowed(mobile, QStringLiteral("请检查手机号码格式")))
         return;
-    }
-    if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
-        return;
-    }
     if (Check_net::sharedManager().check_net())
         mn();
 }
@@ -152,27 +126,21 @@ void Find_mima::Yanzheng_btn(Button *)
 void Find_mima::mn()
 {
     auto self = sharedAs<Find_mima>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/Login/getResetPwdSmsCode"),
-        QVariantMap{{QStringLiteral("mobile"), iphone_text ? iphone_text->text() : QString()}},
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
-            qCDebug(lcAccounts) << "isOk" << reply.isOk();
-            self->m_mag = reply.msg();
-            qCDebug(lcAccounts).noquote() << self->m_mag;
-            const int isOk = reply.isOk();
-            if (isOk == 1) {
-                AlertView::show(QStringLiteral("获取验证码成功"), QStringLiteral("请耐心等待"),
-                                QStringLiteral("确定"));
-                self->bnn();
-            } else if (isOk == 0) {
-                AlertView::show(QStringLiteral("获取验证码失败"), reply.msg(), QStringLiteral("确定"));
-            }
-        },
-        [](const HttpError &error) {
-            // Nothing shows; the member can ask again.
-            qCDebug(lcAccounts).noquote() << "getResetPwdSmsCode failed:" << error.description();
-        });
+    smsform::CodeRequest request;
+    request.path = QStringLiteral("/Login/getResetPwdSmsCode");
+    request.mobile = iphone_text ? iphone_text->text() : QString();
+    request.sentTitle = QStringLiteral("获取验证码成功");
+    request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
+        qCDebug(lcAccounts) << "isOk" << reply.isOk();
+        self->m_mag = reply.msg();
+        qCDebug(lcAccounts).noquote() << self->m_mag;
+    };
+    request.onSent = [self] { self->bnn(); };
+    request.onError = [](const HttpError &error) {
+        // Nothing shows; the member can ask again.
+        qCDebug(lcAccounts).noquote() << "getResetPwdSmsCode failed:" << error.description();
+    };
+    smsform::requestCode(std::move(request));
 }
 
 void Find_mima::bnn()
@@ -256,7 +224,7 @@ void Find_mima::find_mima()
         [self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
+            smsform::busyAlert();
         });
 }
 
@@ -276,10 +244,8 @@ void Find_mima::alertClicked(int tag, int buttonIndex)
 
 void Find_mima::resignAll()
 {
-    for (TextField *f : {iphone_text.data(), Verification_text.data(), Password_text.data(),
-                         again_Password_text.data()})
-        if (f)
-            f->resignFirstResponder();
+    smsform::resignAll({iphone_text.data(), Verification_text.data(), Password_text.data(),
+                        again_Password_text.data()});
 }
 
 bool Find_mima::textFieldShouldReturn(TextField *)
@@ -290,7 +256,5 @@ bool Find_mima::textFieldShouldReturn(TextField *)
 
 void Find_mima::removeHud()
 {
-    if (hud)
-        hud->removeFromSuperview();
-    hud = nullptr;
+    smsform::removeHud(hud);
 }

@@ -1,5 +1,6 @@
 #include "accounts/Register_View.h"
 
+#include "accounts/SmsForm.h"
 #include "common/Check_net.h"
 #include "common/KTHttpTools.h"
 #include "common/Regular_expression.h"
@@ -37,15 +38,8 @@ QString replyText(const QJsonValue &json)
     return QStringLiteral("<not a JSON document>");
 }
 
-void noNetworkAlert()
-{
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-}
-
-void hint(const QString &message)
-{
-    AlertView::show(QStringLiteral("提示"), message, QStringLiteral("OK"));
-}
+using smsform::hint;
+using smsform::noNetworkAlert;
 
 } // namespace
 
@@ -106,22 +100,13 @@ void Register_View::jiemian()
 
     const auto shouldReturn = [this](TextField *f) { return textFieldShouldReturn(f); };
     auto field = [&](const char *name, double x, double y, double w, const QString &placeholder) {
-        auto *f = new TextField(c, x, y, w, 30);
-        f->setObjectName(QString::fromLatin1(name));
-        f->setPlaceholder(placeholder);
-        f->setBorderStyle(TextField::Border::RoundedRect);
-        f->setShouldReturn(shouldReturn);
-        return f;
+        return smsform::fieldRow(c, QString::fromLatin1(name), x, y, w, placeholder, shouldReturn);
     };
 
     iphone_text = field("iphone_text", 10, 10, W - 20, QStringLiteral("请输入手机号"));
     iphone_text->setKeyboardType(TextField::Keyboard::NumberPad);
 
-    Yanzheng_btn = new Button(c, W - 170, 50, 150, 30);
-    Yanzheng_btn->setObjectName(QStringLiteral("Yanzheng_btn"));
-    Yanzheng_btn->setTitleColor(Qt::white);
-    SmsCountdown::styleIdle(Yanzheng_btn);
-    Yanzheng_btn->addAction([this] { Yanzheng_btn_event(); });
+    Yanzheng_btn = smsform::codeButton(c, W - 170, 50, 150, [this] { Yanzheng_btn_event(); });
 
     // Laid over the button's left 10 points.
     Verification_text = field("Verification_text", 10, 50, W - 170, QStringLiteral("请填写验证码"));
@@ -151,14 +136,9 @@ void Register_View::jiemian()
 
 void Register_View::Yanzheng_btn_event()
 {
-    if (!Regular_expression::checkPhoneNumInput(iphone_text ? iphone_text->text() : QString())) {
-        hint(QStringLiteral("请输入手机号码正确格式"));
+    if (!smsform::codeRequestAllowed(iphone_text ? iphone_text->text() : QString(),
+                                     QStringLiteral("请输入手机号码正确格式")))
         return;
-    }
-    if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
-        return;
-    }
     if (Check_net::sharedManager().check_net())
         mn();
 }
@@ -166,31 +146,21 @@ void Register_View::Yanzheng_btn_event()
 void Register_View::mn()
 {
     auto self = sharedAs<Register_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/login/getRegisterSmsCode"),
-        QVariantMap{{QStringLiteral("mobile"), iphone_text ? iphone_text->text() : QString()}},
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
-            qCDebug(lcAccounts).noquote() << "-------response------" << replyText(json);
-            qCDebug(lcAccounts) << "isOk" << reply.isOk();
-            self->m_mag = reply.msg();
-            switch (reply.isOk()) {
-            case 1:
-                AlertView::show(QStringLiteral("验证码请求成功"), QStringLiteral("请耐心等待"), QStringLiteral("确定"),
-                                {}, [self](AlertView &a, int i) { self->alertView(a, i); });
-                self->mmn();
-                break;
-            case 0:
-                AlertView::show(QStringLiteral("获取验证码失败"), reply.msg(), QStringLiteral("确定"), {},
-                                [self](AlertView &a, int i) { self->alertView(a, i); });
-                break;
-            default:
-                break;
-            }
-        },
-        [](const HttpError &error) {
-            qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
-        });
+    smsform::CodeRequest request;
+    request.path = QStringLiteral("/login/getRegisterSmsCode");
+    request.mobile = iphone_text ? iphone_text->text() : QString();
+    request.sentTitle = QStringLiteral("验证码请求成功");
+    request.delegate = [self](AlertView &a, int i) { self->alertView(a, i); };
+    request.onReply = [self](const QJsonValue &json, const ReplyEnvelope &reply) {
+        qCDebug(lcAccounts).noquote() << "-------response------" << replyText(json);
+        qCDebug(lcAccounts) << "isOk" << reply.isOk();
+        self->m_mag = reply.msg();
+    };
+    request.onSent = [self] { self->mmn(); };
+    request.onError = [](const HttpError &error) {
+        qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
+    };
+    smsform::requestCode(std::move(request));
 }
 
 void Register_View::mmn()
@@ -280,7 +250,7 @@ void Register_View::Start_Register()
         [self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
+            smsform::busyAlert();
         });
 }
 
@@ -311,10 +281,8 @@ void Register_View::alertView(AlertView &alert, int buttonIndex)
 
 void Register_View::resignAll()
 {
-    for (TextField *f : {iphone_text.data(), Verification_text.data(), QQ_text.data(), Password_text.data(),
-                         again_Password_text.data(), Invitation_text.data()})
-        if (f)
-            f->resignFirstResponder();
+    smsform::resignAll({iphone_text.data(), Verification_text.data(), QQ_text.data(), Password_text.data(),
+                        again_Password_text.data(), Invitation_text.data()});
 }
 
 bool Register_View::textFieldShouldReturn(TextField *)
@@ -325,7 +293,5 @@ bool Register_View::textFieldShouldReturn(TextField *)
 
 void Register_View::removeHud()
 {
-    if (hud)
-        hud->removeFromSuperview();
-    hud = nullptr;
+    smsform::removeHud(hud);
 }

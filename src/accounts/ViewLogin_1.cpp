@@ -1,6 +1,7 @@
 #include "accounts/ViewLogin_1.h"
 
 #include "accounts/LoginSuccess.h"
+#include "accounts/SmsForm.h"
 #include "common/Check_net.h"
 #include "common/KTHttpTools.h"
 #include "common/Regular_expression.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
-void noNetworkAlert()
-{
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-}
-
-void hint(const QString &message)
-{
-    AlertView::show(QStringLiteral("提示"), message, QStringLiteral("OK"));
-}
+using smsform::hint;
+using smsform::noNetworkAlert;
 
 } // namespace
 
@@ -68,25 +62,15 @@ void ViewLogin_1::jiemian()
     line->setObjectName(QStringLiteral("separator"));
     line->setGeometry(0, 60, qRound(W), 1);
 
-    iphone_text = new TextField(v, 15, 70, W - 30, 30);
-    iphone_text->setObjectName(QStringLiteral("iphone_text"));
-    iphone_text->setPlaceholder(QStringLiteral("请输入手机号"));
-    iphone_text->setBorderStyle(TextField::Border::RoundedRect);
+    iphone_text = smsform::fieldRow(v, QStringLiteral("iphone_text"), 15, 70, W - 30,
+                                    QStringLiteral("请输入手机号"), shouldReturn);
     iphone_text->setKeyboardType(TextField::Keyboard::NumberPad);
-    iphone_text->setShouldReturn(shouldReturn);
 
-    Verification_text = new TextField(v, 15, 105, W - 180, 30);
-    Verification_text->setObjectName(QStringLiteral("Verification_text"));
-    Verification_text->setPlaceholder(QStringLiteral("请填写验证码"));
-    Verification_text->setBorderStyle(TextField::Border::RoundedRect);
+    Verification_text = smsform::fieldRow(v, QStringLiteral("Verification_text"), 15, 105, W - 180,
+                                          QStringLiteral("请填写验证码"), shouldReturn);
     Verification_text->setKeyboardType(TextField::Keyboard::NumberPad);
-    Verification_text->setShouldReturn(shouldReturn);
 
-    m_Yanzheng_btn = new Button(v, W - 180, 105, 165, 30);
-    m_Yanzheng_btn->setObjectName(QStringLiteral("Yanzheng_btn"));
-    m_Yanzheng_btn->setTitleColor(Qt::white);
-    SmsCountdown::styleIdle(m_Yanzheng_btn);
-    m_Yanzheng_btn->addAction([this] { Yanzheng_btn(m_Yanzheng_btn); });
+    m_Yanzheng_btn = smsform::codeButton(v, W - 180, 105, 165, [this] { Yanzheng_btn(m_Yanzheng_btn); });
 
     auto *loginButton = new Button(v, 15, 180, W - 25, 30, QStringLiteral("登陆"));
     loginButton->setObjectName(QStringLiteral("find_mima"));
@@ -108,40 +92,28 @@ void ViewLogin_1::jiemian()
 
 void ViewLogin_1::Yanzheng_btn(Button *)
 {
-    if (!iphone_text || !Regular_expression::checkPhoneNumInput(iphone_text->text())) {
-        hint(QStringLiteral("请检查手机号码格式"));
-        return;
-    }
-    if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
-        return;
-    }
-    mn();
+    if (smsform::codeRequestAllowed(iphone_text ? iphone_text->text() : QString(),
+                                    QStringLiteral("请检查手机号码格式")))
+        mn();
 }
 
 void ViewLogin_1::mn()
 {
     auto self = sharedAs<ViewLogin_1>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/Login/getLoginSmsCode"),
-        QVariantMap{{QStringLiteral("mobile"), iphone_text ? iphone_text->text() : QString()}},
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
-            // The whole reply may carry personal data: debug level only.
-            qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
-                                          << reply.msg();
-            const int isOk = reply.isOk();
-            if (isOk == 1) {
-                AlertView::show(QStringLiteral("获取验证码成功"), QStringLiteral("请耐心等待"),
-                                QStringLiteral("确定"));
-                self->mmn();
-            } else if (isOk == 0) {
-                AlertView::show(QStringLiteral("获取验证码失败"), reply.msg(), QStringLiteral("确定"));
-            }
-        },
-        [](const HttpError &error) {
-            qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
-        });
+    smsform::CodeRequest request;
+    request.path = QStringLiteral("/Login/getLoginSmsCode");
+    request.mobile = iphone_text ? iphone_text->text() : QString();
+    request.sentTitle = QStringLiteral("获取验证码成功");
+    request.onReply = [](const QJsonValue &, const ReplyEnvelope &reply) {
+        // The whole reply may carry personal data: debug level only.
+        qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
+                                      << reply.msg();
+    };
+    request.onSent = [self] { self->mmn(); };
+    request.onError = [](const HttpError &error) {
+        qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
+    };
+    smsform::requestCode(std::move(request));
 }
 
 void ViewLogin_1::mmn()
@@ -199,7 +171,7 @@ void ViewLogin_1::find_mima()
         [self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
+            smsform::busyAlert();
         });
 }
 
@@ -234,9 +206,7 @@ void ViewLogin_1::zhang_hao_login_btn()
 
 void ViewLogin_1::resignAll()
 {
-    for (TextField *f : {iphone_text.data(), Verification_text.data()})
-        if (f)
-            f->resignFirstResponder();
+    smsform::resignAll({iphone_text.data(), Verification_text.data()});
 }
 
 bool ViewLogin_1::textFieldShouldReturn(TextField *)
@@ -259,7 +229,5 @@ bool ViewLogin_1::eventFilter(QObject *watched, QEvent *event)
 
 void ViewLogin_1::removeHud()
 {
-    if (hud)
-        hud->removeFromSuperview();
-    hud = nullptr;
+    smsform::removeHud(hud);
 }

@@ -161,15 +161,8 @@ void example_pic_view::viewWillAppear(bool)
     if (!tabs)
         return;
     // The screen reaches down over the place of the hidden bar.
-    if (!tabs->isTabBarHidden()) {
-        QWidget *content = tabs->contentView();
-        const int full = tabs->view()->height();
-        if (content && content->height() < full) {
-            content->resize(content->width(), full);
-            m_grewContent = true;
-        }
-    }
-    tabs->setTabBarHidden(true);
+    if (tabs->hideTabBarExtendingContent())
+        m_grewContent = true;
 }
 
 void example_pic_view::viewWillDisappear(bool)
@@ -179,10 +172,6 @@ void example_pic_view::viewWillDisappear(bool)
     TabBarController *tabs = tabBarController();
     if (!tabs)
         return;
-    if (m_grewContent) {
-        if (QWidget *content = tabs->contentView())
-            content->resize(content->width(), tabs->view()->height() - TabBarController::kTabBarHeight);
-        m_grewContent = false;
-    }
-    tabs->setTabBarHidden(false);
+    tabs->showTabBarRestoringContent(m_grewContent);
+    m_grewContent = false;
 }

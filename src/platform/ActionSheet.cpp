@@ -1,18 +1,12 @@
 #include "platform/ActionSheet.h"
 
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/Window.h"
-
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace {
-QList<QPointer<ActionSheet>> &shown()
+ModalOverlay::Registry &shown()
 {
-    static QList<QPointer<ActionSheet>> list;
+    static ModalOverlay::Registry list;
     return list;
 }
 constexpr int kMargin = 8;
@@ -22,7 +16,7 @@ constexpr int kGap = 8; // between the group and the cancel button
 
 ActionSheet::ActionSheet(const QString &title, const QString &cancelButton, const QString &destructiveButton,
                          const QStringList &otherButtons, Callback delegate)
-    : m_title(title)
+    : ModalOverlay(shown(), title)
     , m_delegate(std::move(delegate))
 {
     if (!destructiveButton.isEmpty()) {
@@ -34,79 +28,36 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButton, cons
         m_cancel = int(m_buttons.size());
         m_buttons << cancelButton;
     }
-    setAttribute(Qt::WA_DeleteOnClose);
 }
 
-ActionSheet::~ActionSheet()
-{
-    shown().removeAll(QPointer<ActionSheet>(this));
-}
+ActionSheet::~ActionSheet() = default;
 
 void ActionSheet::showInView(QWidget *view)
 {
-    Window *w = view ? qobject_cast<Window *>(view->window()) : nullptr;
-    if (!w)
-        w = Application::shared().keyWindow();
-    if (w) {
-        setParent(w);
-        setGeometry(QRect(QPoint(0, 0), w->size()));
-    } else {
-        resize(Window::screenSize());
-    }
-    shown().removeAll(QPointer<ActionSheet>());
-    shown().append(this);
-    qCInfo(lcPlatform).noquote() << "action sheet:" << m_title << "/" << m_buttons.join(QLatin1Char('|'));
-    QWidget::show();
-    raise();
+    presentOver(view, QStringLiteral("action sheet: ") + m_title + QStringLiteral(" / ")
+                          + m_buttons.join(QLatin1Char('|')));
 }
 
-void ActionSheet::tapButton(int index)
+void ActionSheet::buttonTapped(int index)
 {
-    if (m_done || index < 0 || index >= m_buttons.size())
-        return;
-    m_done = true;
-    shown().removeAll(QPointer<ActionSheet>(this));
-    hide();
     auto delegate = std::move(m_delegate);
     if (delegate)
         delegate(*this, index);
-    deleteLater();
-}
-
-bool ActionSheet::tapButton(const QString &title)
-{
-    const int i = m_buttons.indexOf(title);
-    if (i < 0)
-        return false;
-    tapButton(i);
-    return true;
 }
 
 QList<ActionSheet *> ActionSheet::visibleSheets()
 {
-    QList<ActionSheet *> out;
-    for (const auto &p : shown())
-        if (p && !p->m_done)
-            out.append(p);
-    return out;
+    return visibleAs<ActionSheet>(shown());
 }
 
 ActionSheet *ActionSheet::topSheet()
 {
-    const auto all = visibleSheets();
-    return all.isEmpty() ? nullptr : all.last();
+    return topAs<ActionSheet>(shown());
 }
 
 void ActionSheet::dismissAll()
 {
-    const auto all = shown();
-    shown().clear();
-    for (const auto &p : all)
-        if (p) {
-            p->m_done = true;
-            p->hide();
-            p->deleteLater();
-        }
+    dismissAllIn(shown());
 }
 
 int ActionSheet::titleHeight() const
@@ -165,15 +116,5 @@ void ActionSheet::paintEvent(QPaintEvent *)
         p.setFont(f);
         p.setPen(i == m_destructive ? QColor(255, 59, 48) : QColor(0, 122, 255));
         p.drawText(r, Qt::AlignCenter, m_buttons[i]);
-    }
-}
-
-void ActionSheet::mouseReleaseEvent(QMouseEvent *e)
-{
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        if (buttonRect(i).contains(e->position().toPoint())) {
-            tapButton(i);
-            return;
-        }
     }
 }

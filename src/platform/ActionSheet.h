@@ -4,11 +4,12 @@
 // destructive button first (index 0), then the other buttons, then the
 // cancel button last. The delegate hears the tapped button's index after
 // the sheet has closed. Tests read and tap them.
+#include "platform/ModalOverlay.h"
+
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
-class ActionSheet : public QWidget
+class ActionSheet : public ModalOverlay
 {
     Q_OBJECT
 public:
@@ -22,16 +23,11 @@ public:
     // when the view is in none).
     void showInView(QWidget *view);
 
-    void setTag(int tag) { m_tag = tag; }
-    int tag() const { return m_tag; }
-    QString title() const { return m_title; }
-    QStringList buttonTitles() const { return m_buttons; }
+    // setTag, tag, title, buttonTitles and tapButton come from
+    // ModalOverlay; a tapped button closes the sheet, then the delegate
+    // hears of it.
     int destructiveButtonIndex() const { return m_destructive; }
     int cancelButtonIndex() const { return m_cancel; }
-
-    // The member taps the button at `index` (or with this title).
-    void tapButton(int index);
-    bool tapButton(const QString &title);
 
     // Sheets on screen, oldest first.
     static QList<ActionSheet *> visibleSheets();
@@ -40,18 +36,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
+    void buttonTapped(int index) override;
+    QRect buttonRect(int index) const override;
 
 private:
-    QRect buttonRect(int index) const;
     QRect panelRect() const;
     int titleHeight() const;
 
-    QString m_title;
-    QStringList m_buttons;
     int m_destructive = -1;
     int m_cancel = -1;
     Callback m_delegate;
-    int m_tag = 0;
-    bool m_done = false;
 };

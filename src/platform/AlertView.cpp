@@ -1,18 +1,13 @@
 #include "platform/AlertView.h"
 
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/Window.h"
-
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-QList<QPointer<AlertView>> &shown()
+ModalOverlay::Registry &shown()
 {
-    static QList<QPointer<AlertView>> list;
+    static ModalOverlay::Registry list;
     return list;
 }
 constexpr int kBoxWidth = 270;
@@ -21,20 +16,16 @@ constexpr int kButtonHeight = 44;
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButton,
                      const QStringList &otherButtons, Callback delegate)
-    : m_title(title)
+    : ModalOverlay(shown(), title)
     , m_message(message)
     , m_delegate(std::move(delegate))
 {
     if (!cancelButton.isEmpty())
         m_buttons << cancelButton;
     m_buttons << otherButtons;
-    setAttribute(Qt::WA_DeleteOnClose);
 }
 
-AlertView::~AlertView()
-{
-    shown().removeAll(QPointer<AlertView>(this));
-}
+AlertView::~AlertView() = default;
 
 AlertView *AlertView::show(const QString &title, const QString &message, const QString &cancelButton,
                            const QStringList &otherButtons, Callback delegate, int tag)
@@ -47,77 +38,35 @@ AlertView *AlertView::show(const QString &title, const QString &message, const Q
 
 void AlertView::present()
 {
-    Window *w = Application::shared().keyWindow();
-    if (w) {
-        setParent(w);
-        setGeometry(QRect(QPoint(0, 0), w->size()));
-    } else {
-        resize(Window::screenSize());
-    }
-    shown().removeAll(QPointer<AlertView>());
-    shown().append(this);
-    qCInfo(lcPlatform).noquote() << "alert:" << m_title << "/" << m_message << "/" << m_buttons.join(QLatin1Char('|'));
-    QWidget::show();
-    raise();
+    presentOver(nullptr, QStringLiteral("alert: ") + m_title + QStringLiteral(" / ") + m_message
+                             + QStringLiteral(" / ") + m_buttons.join(QLatin1Char('|')));
 }
 
-void AlertView::tapButton(int index)
+void AlertView::buttonTapped(int index)
 {
-    if (m_done || index < 0 || index >= m_buttons.size())
-        return;
-    m_done = true;
-    shown().removeAll(QPointer<AlertView>(this));
-    hide();
     auto delegate = std::move(m_delegate);
     if (delegate)
         delegate(*this, index);
-    deleteLater();
-}
-
-bool AlertView::tapButton(const QString &title)
-{
-    const int i = m_buttons.indexOf(title);
-    if (i < 0)
-        return false;
-    tapButton(i);
-    return true;
 }
 
 void AlertView::dismissWithClickedButtonIndex(int, bool)
 {
-    if (m_done)
-        return;
-    m_done = true;
-    shown().removeAll(QPointer<AlertView>(this));
-    hide();
-    deleteLater();
+    closeSilently();
 }
 
 QList<AlertView *> AlertView::visibleAlerts()
 {
-    QList<AlertView *> out;
-    for (const auto &p : shown())
-        if (p && !p->m_done)
-            out.append(p);
-    return out;
+    return visibleAs<AlertView>(shown());
 }
 
 AlertView *AlertView::topAlert()
 {
-    const auto all = visibleAlerts();
-    return all.isEmpty() ? nullptr : all.last();
+    return topAs<AlertView>(shown());
 }
 
 void AlertView::dismissAll()
 {
-    const auto all = shown();
-    shown().clear();
-    for (const auto &p : all)
-        if (p) {
-            p->m_done = true;
-            p->hide();
-            p->deleteLater();
-        }
+    dismissAllIn(shown());
 }
 
 QRect AlertView::boxRect() const
@@ -192,15 +141,5 @@ void AlertView::paintEvent(QPaintEvent *)
         f.setBold(i == 0 && m_buttons.size() > 1);
         p.setFont(f);
         p.drawText(r, Qt::AlignCenter, m_buttons[i]);
-    }
-}
-
-void AlertView::mouseReleaseEvent(QMouseEvent *e)
-{
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        if (buttonRect(i).contains(e->position().toPoint())) {
-            tapButton(i);
-            return;
-        }
     }
 }

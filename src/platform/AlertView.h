@@ -2,12 +2,13 @@
 // Alert views: a title, a message and buttons (the cancel button first, at
 // index 0), a numeric tag, and a delegate callback with the tapped button's
 // index. Shown over the key window; tests read and tap them.
+#include "platform/ModalOverlay.h"
+
 #include <QPointer>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
-class AlertView : public QWidget
+class AlertView : public ModalOverlay
 {
     Q_OBJECT
 public:
@@ -21,17 +22,12 @@ public:
     static AlertView *show(const QString &title, const QString &message, const QString &cancelButton,
                            const QStringList &otherButtons = {}, Callback delegate = {}, int tag = 0);
 
-    void setTag(int tag) { m_tag = tag; }
-    int tag() const { return m_tag; }
-    QString title() const { return m_title; }
+    // setTag, tag, title, buttonTitles and tapButton come from
+    // ModalOverlay; a tapped button closes the alert, then the delegate
+    // hears of it.
     QString message() const { return m_message; }
-    QStringList buttonTitles() const { return m_buttons; }
 
     void present();
-    // The member taps the button at `index`: the alert closes, then the
-    // delegate hears of it.
-    void tapButton(int index);
-    bool tapButton(const QString &title);
     // Closes the alert from code (also one without buttons), as if the
     // button at `index` had closed it; the delegate is not called.
     void dismissWithClickedButtonIndex(int index, bool animated);
@@ -43,16 +39,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
+    void buttonTapped(int index) override;
+    QRect buttonRect(int index) const override;
 
 private:
     QRect boxRect() const;
-    QRect buttonRect(int index) const;
 
-    QString m_title;
     QString m_message;
-    QStringList m_buttons;
     Callback m_delegate;
-    int m_tag = 0;
-    bool m_done = false;
 };

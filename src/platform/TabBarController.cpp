@@ -90,6 +90,30 @@ bool TabBarController::isTabBarHidden() const
     return m_bar && m_bar->isHidden();
 }
 
+bool TabBarController::hideTabBarExtendingContent()
+{
+    bool grew = false;
+    if (!isTabBarHidden()) {
+        QWidget *content = contentView();
+        const int full = view()->height();
+        if (content && content->height() < full) {
+            content->resize(content->width(), full);
+            grew = true;
+        }
+    }
+    setTabBarHidden(true);
+    return grew;
+}
+
+void TabBarController::showTabBarRestoringContent(bool contentGrew)
+{
+    if (contentGrew) {
+        if (QWidget *content = contentView())
+            content->resize(content->width(), view()->height() - kTabBarHeight);
+    }
+    setTabBarHidden(false);
+}
+
 void TabBarController::setViewControllers(const std::vector<std::shared_ptr<ViewController>> &controllers)
 {
     for (const auto &vc : m_tabs)

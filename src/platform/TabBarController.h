@@ -33,6 +33,14 @@ public:
     QWidget *contentView();
     void setTabBarHidden(bool hidden);
     bool isTabBarHidden() const;
+    // For screens shown without the bar: hides it and, when it was shown
+    // and the content view stopped above it, stretches the content view
+    // over the bar's place (views are clipped to their parents). True when
+    // the content grew.
+    bool hideTabBarExtendingContent();
+    // Shows the bar again; when `contentGrew` (the answer of
+    // hideTabBarExtendingContent), first gives the bar's place back.
+    void showTabBarRestoringContent(bool contentGrew);
 
     void loadView() override;
 

@@ -91,15 +91,8 @@ void ZPView::viewWillAppear(bool)
         // Views are clipped to their parents here, so the place of the
         // hidden tab bar is given to the content while this screen is shown;
         // the delete bar slides in there.
-        if (!tabs->isTabBarHidden()) {
-            QWidget *content = tabs->contentView();
-            const int full = tabs->view()->height();
-            if (content && content->height() < full) {
-                content->resize(content->width(), full);
-                m_grewContent = true;
-            }
-        }
-        tabs->setTabBarHidden(true);
+        if (tabs->hideTabBarExtendingContent())
+            m_grewContent = true;
     }
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(true);
@@ -108,12 +101,8 @@ void ZPView::viewWillAppear(bool)
 void ZPView::viewWillDisappear(bool)
 {
     if (auto *tabs = tabBarController()) {
-        if (m_grewContent) {
-            if (QWidget *content = tabs->contentView())
-                content->resize(content->width(), tabs->view()->height() - TabBarController::kTabBarHeight);
-            m_grewContent = false;
-        }
-        tabs->setTabBarHidden(false);
+        tabs->showTabBarRestoringContent(m_grewContent);
+        m_grewContent = false;
     }
     if (sip == QLatin1String("1")) {
         if (auto *nav = navigationController())

@@ -2,89 +2,29 @@
 // Screen tests of the shared screens: a window whose root is a tab frame
 // holding one navigation stack (bar hidden) over a blank screen, the way
 // the mission screens hold them; the screen under test is pushed on it.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
-#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
-#include "platform/TabBarController.h"
-#include "platform/Window.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-class CommonHostDelegate : public ApplicationDelegate
-{
-public:
-    bool didFinishLaunching(const QVariantMap &) override { return true; }
-    Window *window() const override { return m_window.get(); }
-    std::unique_ptr<Window> m_window = std::make_unique<Window>();
-};
-
-class CommonScreenFixture : public AppFixture
+class CommonScreenFixture : public ScreenHost
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScreenHost::SetUp();
         ImageLoader::shared().clearCache();
     }
 
     void TearDown() override
     {
-        settle();
-        m_tabs.reset();
-        m_nav.reset();
-        m_base.reset();
-        AppFixture::TearDown();
+        ScreenHost::TearDown();
         ImageLoader::shared().clearCache();
-    }
-
-    void host()
-    {
-        if (m_nav)
-            return;
-        auto delegate = std::make_shared<CommonHostDelegate>();
-        Application::shared().setDelegate(delegate);
-        m_base = std::make_shared<ViewController>();
-        m_nav = std::make_shared<NavigationController>(m_base);
-        m_nav->setNavigationBarHidden(true);
-        m_tabs = std::make_shared<TabBarController>();
-        m_tabs->setViewControllers({m_nav});
-        delegate->m_window->setRootViewController(m_tabs);
-        delegate->m_window->makeKeyAndVisible();
     }
 
     template<class T>
     std::shared_ptr<T> open(std::shared_ptr<T> screen)
     {
-        host();
-        m_nav->pushViewController(screen, true);
-        return screen;
+        return push(std::move(screen), true);
     }
-
-    NavigationController &nav() { return *m_nav; }
-    TabBarController &tabs() { return *m_tabs; }
-    ViewController &base() { return *m_base; }
-
-    static QByteArray pngBytes(const QImage &img)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        return bytes;
-    }
-
-    std::shared_ptr<ViewController> m_base;
-    std::shared_ptr<NavigationController> m_nav;
-    std::shared_ptr<TabBarController> m_tabs;
 };

@@ -2,42 +2,20 @@
 // Screen tests of the shop-account screens: the test server, a window with
 // a tab frame holding one navigation stack (bar hidden) whose root is a
 // blank screen, and the screen under test pushed on it.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
 #include "TestServer.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
-#include "platform/Application.h"
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImagePicker.h"
-#include "platform/NavigationController.h"
-#include "platform/TabBarController.h"
-#include "platform/Window.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <memory>
-#include <ostream>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-class ShopHostDelegate : public ApplicationDelegate
-{
-public:
-    bool didFinishLaunching(const QVariantMap &) override { return true; }
-    Window *window() const override { return m_window.get(); }
-    std::unique_ptr<Window> m_window = std::make_unique<Window>();
-};
-
-class ShopFixture : public AppFixture
+class ShopFixture : public ScreenHost
 {
 public:
     // A picture of w x h whose JPEG size grows with its area (noise over a
@@ -70,7 +48,7 @@ public:
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScreenHost::SetUp();
         ImagePicker::resetForTesting();
         ImagePicker::setInteractive(false);
         ImageLoader::shared().clearCache();
@@ -79,11 +57,7 @@ protected:
 
     void TearDown() override
     {
-        settle();
-        m_tabs.reset();
-        m_nav.reset();
-        m_base.reset();
-        AppFixture::TearDown();
+        ScreenHost::TearDown();
         ImagePicker::resetForTesting();
         ImageLoader::shared().clearCache();
     }
@@ -92,29 +66,8 @@ protected:
     template<class T>
     std::shared_ptr<T> open(std::shared_ptr<T> screen = std::make_shared<T>())
     {
-        host();
-        m_nav->pushViewController(screen, false);
-        return screen;
+        return push(std::move(screen), false);
     }
-
-    // The window with the tab frame and the navigation stack.
-    void host()
-    {
-        if (!m_nav) {
-            auto delegate = std::make_shared<ShopHostDelegate>();
-            Application::shared().setDelegate(delegate);
-            m_base = std::make_shared<ViewController>();
-            m_nav = std::make_shared<NavigationController>(m_base);
-            m_nav->setNavigationBarHidden(true);
-            m_tabs = std::make_shared<TabBarController>();
-            m_tabs->setViewControllers({m_nav});
-            delegate->m_window->setRootViewController(m_tabs);
-            delegate->m_window->makeKeyAndVisible();
-        }
-    }
-
-    NavigationController &nav() { return *m_nav; }
-    TabBarController &tabs() { return *m_tabs; }
 
     template<class W>
     static W *child(QWidget *root, const QString &name)
@@ -133,15 +86,6 @@ protected:
         EXPECT_EQ(alert->message(), message);
         EXPECT_EQ(alert->buttonTitles(), buttons);
         return alert;
-    }
-
-    static QByteArray pngBytes(const QImage &img)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        return bytes;
     }
 
     // Serves a picture from the API port under `path` and returns its URL.
@@ -169,8 +113,4 @@ protected:
         reply.drop = true;
         return reply;
     }
-
-    std::shared_ptr<ViewController> m_base;
-    std::shared_ptr<NavigationController> m_nav;
-    std::shared_ptr<TabBarController> m_tabs;
 };

@@ -1,0 +1,109 @@
+#include "accounts/SmsForm.h"
+
+#include "accounts/SmsCountdown.h"
+#include "common/Check_net.h"
+#include "common/KTHttpTools.h"
+#include "common/Regular_expression.h"
+#include "common/ReplyEnvelope.h"
+#include "common/Url.h"
+#include "platform/Controls.h"
+#include "platform/HttpClient.h"
+#include "platform/Hud.h"
+
+namespace smsform {
+
+void noNetworkAlert()
+{
+    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
+}
+
+void hint(const QString &message)
+{
+    AlertView::show(QStringLiteral("提示"), message, QStringLiteral("OK"));
+}
+
+void busyAlert()
+{
+    AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
+}
+
+bool codeRequestAllowed(const QString &mobile, const QString &badNumberHint)
+{
+    if (!Regular_expression::checkPhoneNumInput(mobile)) {
+        hint(badNumberHint);
+        return false;
+    }
+    if (!Check_net::sharedManager().check_net()) {
+        noNetworkAlert();
+        return false;
+    }
+    return true;
+}
+
+TextField *fieldRow(QWidget *parent, const QString &objectName, double x, double y, double w,
+                    const QString &placeholder, std::function<bool(TextField *)> shouldReturn)
+{
+    auto *f = new TextField(parent, x, y, w, 30);
+    f->setObjectName(objectName);
+    f->setPlaceholder(placeholder);
+    f->setBorderStyle(TextField::Border::RoundedRect);
+    f->setShouldReturn(std::move(shouldReturn));
+    return f;
+}
+
+Button *codeButton(QWidget *parent, double x, double y, double w, std::function<void()> action)
+{
+    auto *b = new Button(parent, x, y, w, 30);
+    b->setObjectName(QStringLiteral("Yanzheng_btn"));
+    b->setTitleColor(Qt::white);
+    SmsCountdown::styleIdle(b);
+    b->addAction(std::move(action));
+    return b;
+}
+
+void requestCode(CodeRequest request)
+{
+    const QString url = Url::sharedManager().main_url() + request.path;
+    const QVariantMap params{{QStringLiteral("mobile"), request.mobile}};
+    auto onError = std::move(request.onError);
+    KTHttpTools::sharedManager().post(
+        url, params,
+        [r = std::move(request)](const QJsonValue &json) {
+            const ReplyEnvelope reply(json);
+            if (r.onReply)
+                r.onReply(json, reply);
+            switch (reply.isOk()) {
+            case 1:
+                AlertView::show(r.sentTitle, QStringLiteral("请耐心等待"), QStringLiteral("确定"), {}, r.delegate);
+                if (r.onSent)
+                    r.onSent();
+                break;
+            case 0:
+                AlertView::show(QStringLiteral("获取验证码失败"), reply.msg(), QStringLiteral("确定"), {},
+                                r.delegate);
+                break;
+            default:
+                break;
+            }
+        },
+        [onError](const HttpError &error) {
+            if (onError)
+                onError(error);
+        });
+}
+
+void resignAll(std::initializer_list<TextField *> fields)
+{
+    for (TextField *f : fields)
+        if (f)
+            f->resignFirstResponder();
+}
+
+void removeHud(QPointer<Hud> &hud)
+{
+    if (hud)
+        hud->removeFromSuperview();
+    hud = nullptr;
+}
+
+} // namespace smsform
