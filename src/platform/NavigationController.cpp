@@ -4,7 +4,6 @@
 #include "platform/Window.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 NavigationController::NavigationController(const std::shared_ptr<ViewController> &root)
 {
@@ -30,8 +29,10 @@ void NavigationController::loadView()
     m_bar->setObjectName(QStringLiteral("navigationBar"));
     m_bar->setGeometry(0, 0, v->width(), 64);
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
-    m_bar->setStyleSheet(QStringLiteral("#navigationBar { background: rgb(247,247,247); "
-                                        "border-bottom: 1px solid rgb(200,200,200); }"));
+    QPalette barPalette = m_bar->palette();
+    barPalette.setColor(QPalette::Window, QColor(247, 247, 247));
+    m_bar->setPalette(barPalette);
+    m_bar->setAutoFillBackground(true);
     m_barTitle = new QLabel(m_bar);
     m_barTitle->setGeometry(80, 20, v->width() - 160, 44);
     m_barTitle->setAlignment(Qt::AlignCenter);
@@ -39,12 +40,11 @@ void NavigationController::loadView()
     f.setPixelSize(17);
     f.setBold(true);
     m_barTitle->setFont(f);
-    m_backButton = new QPushButton(m_bar);
+    m_backButton = new Button(m_bar);
     m_backButton->setObjectName(QStringLiteral("navigationBackButton"));
     m_backButton->setGeometry(4, 20, 90, 44);
-    m_backButton->setFlat(true);
-    m_backButton->setStyleSheet(QStringLiteral("color: rgb(0,122,255); text-align: left; border: none;"));
-    connect(m_backButton, &QPushButton::clicked, this, [this] { popViewController(true); });
+    m_backButton->setTitleColor(QColor(0, 122, 255));
+    m_backButton->addAction([this] { popViewController(true); });
     for (const auto &vc : m_stack) {
         vc->view()->setParent(v);
         vc->view()->setGeometry(QRect(QPoint(0, 0), v->size()));

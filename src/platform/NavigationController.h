@@ -5,7 +5,7 @@
 #include "platform/ViewController.h"
 
 class QLabel;
-class QPushButton;
+class Button;
 
 class NavigationController : public ViewController
 {
@@ -40,5 +40,5 @@ private:
     bool m_barHidden = false;
     QPointer<QWidget> m_bar;
     QPointer<QLabel> m_barTitle;
-    QPointer<QPushButton> m_backButton;
+    QPointer<Button> m_backButton;
 };

@@ -61,8 +61,10 @@ void TabBarController::loadView()
     m_bar = new QWidget(v);
     m_bar->setObjectName(QStringLiteral("tabBar"));
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
-    m_bar->setStyleSheet(QStringLiteral("#tabBar { background: rgb(248,248,248); "
-                                        "border-top: 1px solid rgb(178,178,178); }"));
+    QPalette barPalette = m_bar->palette();
+    barPalette.setColor(QPalette::Window, QColor(248, 248, 248));
+    m_bar->setPalette(barPalette);
+    m_bar->setAutoFillBackground(true);
     m_bar->setGeometry(0, s.height() - kTabBarHeight, s.width(), kTabBarHeight);
     rebuildBar();
     showSelected();
