@@ -54,6 +54,8 @@ public:
     bool open(const QString &path, QString *error);
 
     qint64 demoMemberId() const { return m_demoId; }
+    // The database connection, for the route files' own tables.
+    QString connectionName() const { return m_connection; }
     std::optional<qint64> checkCredentials(const QString &mobile, const QString &password);
     std::optional<Member> member(qint64 id);
 

@@ -3,6 +3,7 @@
 #include "Captcha.h"
 #include "HttpWire.h"
 #include "Store.h"
+#include "Routes.h"
 
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
@@ -29,29 +30,13 @@ namespace testserver {
 
 using wire::HeaderList;
 
-namespace {
-
-constexpr char kSessionCookie[] = "JSESSIONID";
-constexpr char kBucket[] = "demo-bucket";
-constexpr char kJson[] = "application/json;charset=UTF-8";
-constexpr int kMaxAccounts = 5;
-constexpr int kMaxPhotos = 5;
-constexpr int kMaxPageSize = 1000;
-constexpr qint64 kPolicyLifetimeSecs = 1800;
-
-struct Reply {
-    int status = 200;
-    QByteArray contentType;
-    QByteArray body;
-    HeaderList headers;
-};
-
-Reply jsonReply(const QJsonObject &object, int status = 200)
+// Replies shared with the route files (Routes.h).
+Reply jsonReply(const QJsonObject &object, int status)
 {
-    return {status, kJson, QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return {status, "application/json;charset=UTF-8", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
 }
 
-Reply ok(const QString &msg, const QJsonValue &res = QJsonValue(QJsonValue::Undefined))
+Reply ok(const QString &msg, const QJsonValue &res)
 {
     QJsonObject o{{QStringLiteral("isOk"), 1}};
     if (!msg.isEmpty())
@@ -76,6 +61,27 @@ Reply notFoundPage()
     return {404, "text/html;charset=UTF-8",
             "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>", {}};
 }
+
+QHash<QString, ExtraRoute> &extraRoutes()
+{
+    static QHash<QString, ExtraRoute> routes;
+    return routes;
+}
+
+void registerRoute(const QString &path, bool memberOnly, RouteHandler handler)
+{
+    extraRoutes().insert(path, ExtraRoute{memberOnly, std::move(handler)});
+}
+
+namespace {
+
+constexpr char kSessionCookie[] = "JSESSIONID";
+constexpr char kBucket[] = "demo-bucket";
+constexpr char kJson[] = "application/json;charset=UTF-8";
+constexpr int kMaxAccounts = 5;
+constexpr int kMaxPhotos = 5;
+constexpr int kMaxPageSize = 1000;
+constexpr qint64 kPolicyLifetimeSecs = 1800;
 
 Reply storageError(int status, const QString &message)
 {
@@ -465,7 +471,9 @@ Reply TestServer::Private::apiRequest(const RecordedRequest &rq)
     const bool isLogin = rq.path == QLatin1String("/login/doLogin");
     const auto route = routes.constFind(rq.path);
     const auto sessionRoute = sessionRoutes.constFind(rq.path);
-    if (!isCaptcha && !isLogin && route == routes.constEnd() && sessionRoute == sessionRoutes.constEnd())
+    const auto extra = extraRoutes().constFind(rq.path);
+    if (!isCaptcha && !isLogin && route == routes.constEnd() && sessionRoute == sessionRoutes.constEnd()
+        && extra == extraRoutes().constEnd())
         return notFoundPage();
 
     // The session cookie: issued to every caller that brings none (or one
@@ -495,12 +503,18 @@ Reply TestServer::Private::apiRequest(const RecordedRequest &rq)
         qint64 member = session.member;
         if (member == 0 && !q->requireSession)
             member = store.demoMemberId();
-        if (route->memberOnly && member == 0) {
+        const bool memberOnly = route != routes.constEnd() ? route->memberOnly : extra->memberOnly;
+        if (memberOnly && member == 0) {
             reply = jsonReply({{QStringLiteral("isOk"), 0},
                                {QStringLiteral("needWarnLogin"), 1},
                                {QStringLiteral("msg"), QStringLiteral("登录已失效，请重新登录")}});
         } else {
-            reply = (this->*(route->handler))(rq, member);
+            if (route != routes.constEnd()) {
+                reply = (this->*(route->handler))(rq, member);
+            } else {
+                RouteContext context{store, member, *q};
+                reply = extra->handler(rq, context);
+            }
         }
     }
     reply.headers.append(cookieHeader);
@@ -954,6 +968,7 @@ TestServer::TestServer(const QString &databasePath, QObject *parent)
 {
     if (!d->store.open(databasePath, &d->error))
         qCWarning(lcTestServer) << "database not available:" << d->error;
+    registerAllRoutes(d->store);
 }
 
 TestServer::~TestServer()

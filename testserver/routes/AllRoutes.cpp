@@ -1,0 +1,18 @@
+#include "Routes.h"
+#include "Store.h"
+
+namespace testserver {
+
+QSqlDatabase RouteContext::database() const
+{
+    return QSqlDatabase::database(store.connectionName());
+}
+
+void registerAllRoutes(Store &store)
+{
+    registerWalletRoutes(store);
+    registerNoticeRoutes(store);
+    registerContactRoutes(store);
+}
+
+} // namespace testserver

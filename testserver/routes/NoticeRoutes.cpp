@@ -1,0 +1,11 @@
+// Endpoints of the notices.
+#include "Routes.h"
+#include "Store.h"
+
+namespace testserver {
+
+void registerNoticeRoutes(Store &)
+{
+}
+
+} // namespace testserver
