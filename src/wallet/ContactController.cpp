@@ -1,14 +1,58 @@
 #include "wallet/ContactController.h"
 
+#include "common/KTHttpTools.h"
+#include "common/ReplyEnvelope.h"
 #include "common/TopBar.h"
+#include "common/Url.h"
+#include "platform/AlertView.h"
+#include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Images.h"
+#include "platform/Log.h"
 #include "platform/NavigationController.h"
+#include "platform/TabBarController.h"
+
+void ContactController::viewWillAppear(bool)
+{
+    if (TabBarController *tabs = tabBarController())
+        tabs->setTabBarHidden(true);
+}
 
 void ContactController::viewDidLoad()
 {
-    ui::setBackgroundColor(view(), Qt::white);
     Status_bar();
     Navigation_bar();
+    QWidget *v = view();
+    ui::setBackgroundColor(v, Qt::white);
+    const double W = v->width();
+
+    auto *qq = new Button(v, (W - 200) / 2, 80, 200, 40, QStringLiteral("一键加QQ群"));
+    qq->setObjectName(QStringLiteral("QQ"));
+    qq->setCornerRadius(7);
+    qq->setBackgroundColor(topbar::barBlue());
+    qq->setTitleColor(Qt::white);
+    qq->addAction([this] { QQ(); });
+    qq->show();
+
+    // A caption for the picture; it has no action.
+    auto *caption = new Button(v, (W - 200) / 2, 160, 200, 40, QStringLiteral("微信群二维码"));
+    caption->setObjectName(QStringLiteral("weixinCaption"));
+    caption->setCornerRadius(7);
+    caption->setBackgroundColor(topbar::barBlue());
+    caption->setTitleColor(Qt::white);
+    caption->show();
+
+    auto *picture = new ImageView(v, (W - 300) / 2, 220, 300, 300, Images::named(QStringLiteral("weixin")));
+    picture->setObjectName(QStringLiteral("weixin"));
+    picture->show();
+
+    auto *hint = new Label(v, (W - 300) / 2, 520, 300, 60, QStringLiteral("保存二维码到相册，然后用微信打开二维码识别"));
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setTextColor(topbar::barBlue());
+    hint->setNumberOfLines(0);
+    hint->show();
+
+    net_qq();
 }
 
 void ContactController::Status_bar()
@@ -29,6 +73,32 @@ void ContactController::Navigation_bar()
                                 .tapAreaFrame = {0, 0, 140, 60},
                                 .tapAreaObjectName = QStringLiteral("back_main"),
                                 .raiseTapArea = true});
+}
+
+void ContactController::net_qq()
+{
+    auto self = sharedAs<ContactController>();
+    KTHttpTools::sharedManager().post(
+        Url::sharedManager().main_url() + QStringLiteral("/CommonController/qqGroup"), std::nullopt,
+        [self](const QJsonValue &reply) {
+            qCDebug(lcWallet) << "qqGroup reply" << reply;
+            // The link arms the button whatever isOk says. Only a text is a
+            // link; any other value leaves the button without effect.
+            const QJsonValue res = ReplyEnvelope(reply).res();
+            if (res.isString())
+                self->QQUrl = res.toString();
+        },
+        [](const HttpError &error) {
+            qCWarning(lcWallet) << "qqGroup failed" << error.message;
+            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
+        });
+}
+
+void ContactController::QQ()
+{
+    if (!QQUrl)
+        return;
+    Application::shared().openURL(QUrl(*QQUrl));
 }
 
 void ContactController::back_main()

@@ -191,8 +191,8 @@ TEST_F(SetUpViewTest, RowsAsDrawnAndTheTabBarGoesWhileShown)
     find<Button>(s, "change_mima_btn_event_money")->tap();
     auto pay = std::dynamic_pointer_cast<Change_mima>(meNav->topViewController());
     ASSERT_TRUE(pay);
-    EXPECT_EQ(pay->view()->findChild<Button *>(QStringLiteral("back"))->title(), QStringLiteral("修改密码"));
-    pay->view()->findChild<Button *>(QStringLiteral("back"))->tap();
+    EXPECT_EQ(pay->view()->findChild<Button *>(QStringLiteral("Btn_back"))->title(), QStringLiteral("返回"));
+    pay->view()->findChild<Button *>(QStringLiteral("Btn_back"))->tap();
     EXPECT_EQ(meNav->topViewController(), s);
     EXPECT_TRUE(frame->isTabBarHidden());
     EXPECT_EQ(frame->contentView()->height(), shortContent + TabBarController::kTabBarHeight);

@@ -93,7 +93,20 @@ TEST_F(FrameTest, MemberTapsPostTheTabsNotification)
         }
     }
     EXPECT_EQ(screen<TaskViewController>(1)->reloadCount(), 2);
-    EXPECT_EQ(screen<DetailedViewController>(2)->reloadCount(), 1);
+    // The ledger asks for its 90 days once with the frame and once for the
+    // tap on its tab (the home tab's income requests ask for other ranges).
+    const QString ledgerStart = Clock::instance().now().toLocalTime()
+                                    .addSecs(-DetailedViewController::kRangeSeconds)
+                                    .toString("yyyy-MM-dd");
+    const auto ledgerLoads = [&] {
+        int n = 0;
+        for (const auto &r : server().requestsTo(DetailedViewController::kMoneyLogPath))
+            n += r.formValue("startDate") == ledgerStart ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(waitUntil([&] { return ledgerLoads() >= 2; }));
+    settle();
+    EXPECT_EQ(ledgerLoads(), 2);
     // Selecting in code asks no hook and posts nothing.
     center.clearPosted();
     frame->setSelectedIndex(1);

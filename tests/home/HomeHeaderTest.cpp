@@ -278,7 +278,13 @@ TEST_F(HomeHeaderTest, HeaderButtonsOpenTheirScreensWhichGoBack)
         EXPECT_EQ(nav->viewControllers().size(), 1u);
         EXPECT_TRUE(home->isViewInWindow());
     }
-    EXPECT_TRUE(server().requests().isEmpty()) << "the header's screens load nothing of the home tab";
+    // Only the screens' own loads go out: the contact screen's QQ-group link
+    // and the withdrawal screen's balance; the home tab reloads nothing.
+    const QStringList own{QStringLiteral("/CommonController/qqGroup"),
+                          QStringLiteral("/FinanceController/queryUserBalance")};
+    for (const auto &rq : server().requests())
+        EXPECT_TRUE(own.contains(rq.path)) << rq.path.toStdString()
+                                           << ": the header's screens load nothing of the home tab";
 }
 
 TEST_F(HomeHeaderTest, MerchantButtonPointsToTheWebSite)

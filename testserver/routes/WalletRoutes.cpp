@@ -1,11 +1,198 @@
-// Endpoints of the withdrawal, pay password, ledger and personal information.
+// Endpoints of the withdrawal and the pay password.
+//
+// The pay password is six digits, kept salted and hashed per member. Setting
+// it takes an SMS code sent to the member's mobile (printed to the console,
+// one use, ten minutes). A withdrawal checks the pay password, the Alipay
+// fields and the amount (yuan with at most two decimals, 20 yuan at least,
+// not more than the balance), lowers the balance and logs the debit.
+#include "WalletRoutes.h"
+
 #include "Routes.h"
 #include "Store.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <cstdio>
+
 namespace testserver {
 
-void registerWalletRoutes(Store &)
+namespace {
+
+constexpr qint64 kMinimumWithdrawalFen = 2000;
+constexpr qint64 kCodeLifetimeMs = 10 * 60 * 1000;
+
+struct SentCode {
+    QString code;
+    qint64 sentMs = 0;
+};
+
+QMutex &codesLock()
 {
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, SentCode> &codes() // by mobile
+{
+    static QHash<QString, SentCode> map;
+    return map;
+}
+
+QByteArray randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (char &c : raw)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return raw.toHex();
+}
+
+QString hashOf(const QString &salt, const QString &password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(salt.toLatin1() + password.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+void storePayPassword(QSqlDatabase db, qint64 member, const QString &password)
+{
+    const QString salt = QString::fromLatin1(randomHex(16));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO wallet_pay_passwords (member, salt, hash) VALUES (?, ?, ?)"));
+    q.addBindValue(member);
+    q.addBindValue(salt);
+    q.addBindValue(hashOf(salt, password));
+    q.exec();
+}
+
+// 1: matches; 0: wrong; -1: no pay password set.
+int checkPayPassword(QSqlDatabase db, qint64 member, const QString &password)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT salt, hash FROM wallet_pay_passwords WHERE member = ?"));
+    q.addBindValue(member);
+    if (!q.exec() || !q.next())
+        return -1;
+    return hashOf(q.value(0).toString(), password) == q.value(1).toString() ? 1 : 0;
+}
+
+// "20", "20.5", "20.05" -> fen; anything else (signs, spaces, three
+// decimals, empty) -> nullopt.
+std::optional<qint64> fenOfYuanText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{1,2}))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    qint64 fen = m.captured(1).toLongLong() * 100;
+    const QString decimals = m.captured(2);
+    if (!decimals.isEmpty())
+        fen += decimals.size() == 1 ? decimals.toInt() * 10 : decimals.toInt();
+    return fen;
+}
+
+Reply getSmsCode(const RecordedRequest &, RouteContext &ctx)
+{
+    const auto member = ctx.store.member(ctx.member);
+    if (!member || member->mobile.isEmpty())
+        return fail(QStringLiteral("未绑定手机号"));
+    const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
+    {
+        QMutexLocker lock(&codesLock());
+        codes().insert(member->mobile, {code, QDateTime::currentMSecsSinceEpoch()});
+    }
+    // The stand-in for the SMS gateway: the code goes to the console.
+    std::printf("taskserver: SMS code for %s (paypassword): %s\n", qPrintable(member->mobile), qPrintable(code));
+    std::fflush(stdout);
+    return ok(QStringLiteral("验证码已发送"));
+}
+
+Reply setPassword(const RecordedRequest &rq, RouteContext &ctx)
+{
+    const auto member = ctx.store.member(ctx.member);
+    if (!member)
+        return fail(QStringLiteral("用户不存在"));
+    const QString password = rq.formValue(QStringLiteral("password"));
+    const QString rePassword = rq.formValue(QStringLiteral("rePassword"));
+    const QString smsCode = rq.formValue(QStringLiteral("smsCode"));
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    if (password.isEmpty() || rePassword.isEmpty())
+        return fail(QStringLiteral("请输入新密码"));
+    if (password != rePassword)
+        return fail(QStringLiteral("两次输入密码不相同"));
+    if (!sixDigits.match(password).hasMatch())
+        return fail(QStringLiteral("支付密码须为6位数字"));
+    {
+        QMutexLocker lock(&codesLock());
+        const auto it = codes().constFind(member->mobile);
+        const bool valid = it != codes().constEnd() && !smsCode.isEmpty() && it->code == smsCode
+                           && QDateTime::currentMSecsSinceEpoch() - it->sentMs < kCodeLifetimeMs;
+        if (!valid)
+            return fail(QStringLiteral("验证码错误"));
+        codes().remove(member->mobile); // one use
+    }
+    storePayPassword(ctx.database(), ctx.member, password);
+    return ok(QStringLiteral("支付密码设置成功"));
+}
+
+Reply withdrawal(const RecordedRequest &rq, RouteContext &ctx)
+{
+    const auto member = ctx.store.member(ctx.member);
+    if (!member)
+        return fail(QStringLiteral("用户不存在"));
+    const QString aliAccount = rq.formValue(QStringLiteral("aliAccount")).trimmed();
+    const QString name = rq.formValue(QStringLiteral("name")).trimmed();
+    const QString amountText = rq.formValue(QStringLiteral("amount")).trimmed();
+    if (aliAccount.isEmpty() || name.isEmpty())
+        return fail(QStringLiteral("请填写支付宝账号和真实姓名"));
+    const auto fen = fenOfYuanText(amountText);
+    if (!fen)
+        return fail(QStringLiteral("请输入正确的提现金额"));
+    if (*fen < kMinimumWithdrawalFen)
+        return fail(QStringLiteral("提现金额不能少于20元"));
+    switch (checkPayPassword(ctx.database(), ctx.member, rq.formValue(QStringLiteral("password")))) {
+    case -1:
+        return fail(QStringLiteral("请先设置支付密码"));
+    case 0:
+        return fail(QStringLiteral("支付密码错误"));
+    default:
+        break;
+    }
+    if (*fen > member->balance)
+        return fail(QStringLiteral("可提现金额不足"));
+    ctx.store.setBalance(ctx.member, member->balance - *fen);
+    ctx.store.addMoneyLog(ctx.member, -*fen, QDateTime::currentMSecsSinceEpoch(),
+                          QStringLiteral("提现到支付宝 ") + aliAccount);
+    return ok(QStringLiteral("提现申请已提交"));
+}
+
+} // namespace
+
+QString walletSmsCodeFor(const QString &mobile)
+{
+    QMutexLocker lock(&codesLock());
+    return codes().value(mobile).code;
+}
+
+void registerWalletRoutes(Store &store)
+{
+    QSqlDatabase db = QSqlDatabase::database(store.connectionName());
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS wallet_pay_passwords ("
+                          " member INTEGER PRIMARY KEY, salt TEXT NOT NULL, hash TEXT NOT NULL)"));
+    if (store.demoMemberId() != 0 && checkPayPassword(db, store.demoMemberId(), QString()) == -1)
+        storePayPassword(db, store.demoMemberId(), QString::fromLatin1(kDemoPayPassword));
+    {
+        // A new server starts without codes sent by an earlier one.
+        QMutexLocker lock(&codesLock());
+        codes().clear();
+    }
+    registerRoute(QStringLiteral("/FinanceController/getSmsCode"), true, getSmsCode);
+    registerRoute(QStringLiteral("/FinanceController/setPassword"), true, setPassword);
+    registerRoute(QStringLiteral("/FinanceController/withdrawal"), true, withdrawal);
 }
 
 } // namespace testserver

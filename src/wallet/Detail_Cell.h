@@ -1,0 +1,25 @@
+#pragma once
+// The ledger's fixed header row, built from the form "Detail_Cell": the
+// headings of the date, income and expense columns. No behaviour of its own.
+#include <QWidget>
+
+namespace Ui {
+class Detail_Cell;
+}
+
+class Detail_Cell : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("Detail_Cell");
+
+    static Detail_Cell *fromNib(QWidget *parent = nullptr);
+    ~Detail_Cell() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit Detail_Cell(QWidget *parent);
+    Ui::Detail_Cell *m_ui = nullptr;
+};
