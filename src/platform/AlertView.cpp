@@ -1,5 +1,7 @@
 #include "platform/AlertView.h"
 
+#include "platform/Controls.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,29 @@ ModalOverlay::Registry &shown()
 }
 constexpr int kBoxWidth = 270;
 constexpr int kButtonHeight = 44;
+constexpr int kFieldHeight = 30;
+// Space between the message and the text field.
+constexpr int kFieldGap = 8;
+
+QFont titleFont(const QWidget &w)
+{
+    QFont f = w.font();
+    f.setPixelSize(17);
+    f.setBold(true);
+    return f;
+}
+
+QFont messageFont(const QWidget &w)
+{
+    QFont f = w.font();
+    f.setPixelSize(13);
+    return f;
+}
+
+int textHeight(const QFont &f, const QString &text)
+{
+    return QFontMetrics(f).boundingRect(QRect(0, 0, kBoxWidth - 32, 1000), Qt::TextWordWrap, text).height();
+}
 } // namespace
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButton,
@@ -26,6 +51,32 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
 }
 
 AlertView::~AlertView() = default;
+
+bool AlertView::hasTextInput() const
+{
+    return !m_field.isNull();
+}
+
+TextField *AlertView::textField() const
+{
+    return m_field;
+}
+
+void AlertView::setTextInput(bool on)
+{
+    if (on == hasTextInput())
+        return;
+    if (on) {
+        m_field = new TextField(this);
+        m_field->setBorderStyle(TextField::Border::RoundedRect);
+        m_field->setBackgroundColor(Qt::white);
+        m_field->setObjectName(QStringLiteral("alertTextField"));
+        placeField();
+    } else {
+        delete m_field;
+    }
+    update();
+}
 
 AlertView *AlertView::show(const QString &title, const QString &message, const QString &cancelButton,
                            const QStringList &otherButtons, Callback delegate, int tag)
@@ -69,23 +120,41 @@ void AlertView::dismissAll()
     dismissAllIn(shown());
 }
 
+int AlertView::fieldTop() const
+{
+    int y = 20;
+    if (!m_title.isEmpty())
+        y += textHeight(titleFont(*this), m_title) + 6;
+    if (!m_message.isEmpty())
+        y += textHeight(messageFont(*this), m_message) + 4;
+    return y + kFieldGap;
+}
+
 QRect AlertView::boxRect() const
 {
-    QFont tf = font();
-    tf.setPixelSize(17);
-    tf.setBold(true);
-    QFont mf = font();
-    mf.setPixelSize(13);
-    const int textW = kBoxWidth - 32;
-    int h = 20;
-    if (!m_title.isEmpty())
-        h += QFontMetrics(tf).boundingRect(QRect(0, 0, textW, 1000), Qt::TextWordWrap, m_title).height() + 6;
-    if (!m_message.isEmpty())
-        h += QFontMetrics(mf).boundingRect(QRect(0, 0, textW, 1000), Qt::TextWordWrap, m_message).height() + 4;
+    // Title and message, then (in the input style) the field, then the
+    // buttons: two side by side, otherwise one per row.
+    int h = fieldTop() - kFieldGap;
+    if (m_field)
+        h += kFieldGap + kFieldHeight;
     h += 16;
     const int rows = m_buttons.size() == 2 ? 1 : int(m_buttons.size());
     h += rows * kButtonHeight;
     return QRect((width() - kBoxWidth) / 2, (height() - h) / 2, kBoxWidth, h);
+}
+
+void AlertView::placeField()
+{
+    if (!m_field)
+        return;
+    const QRect box = boxRect();
+    m_field->setGeometry(box.left() + 16, box.top() + fieldTop(), box.width() - 32, kFieldHeight);
+}
+
+void AlertView::resizeEvent(QResizeEvent *e)
+{
+    ModalOverlay::resizeEvent(e);
+    placeField();
 }
 
 QRect AlertView::buttonRect(int index) const
@@ -108,24 +177,21 @@ void AlertView::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(box), 12, 12);
     p.fillPath(path, QColor(248, 248, 248));
-    QFont tf = font();
-    tf.setPixelSize(17);
-    tf.setBold(true);
-    QFont mf = font();
-    mf.setPixelSize(13);
+    const QFont tf = titleFont(*this);
+    const QFont mf = messageFont(*this);
     int y = box.top() + 20;
     const int textW = box.width() - 32;
     p.setPen(Qt::black);
     if (!m_title.isEmpty()) {
         p.setFont(tf);
-        QRect r = QFontMetrics(tf).boundingRect(QRect(0, 0, textW, 1000), Qt::TextWordWrap, m_title);
-        p.drawText(QRect(box.left() + 16, y, textW, r.height()), Qt::AlignHCenter | Qt::TextWordWrap, m_title);
-        y += r.height() + 6;
+        const int h = textHeight(tf, m_title);
+        p.drawText(QRect(box.left() + 16, y, textW, h), Qt::AlignHCenter | Qt::TextWordWrap, m_title);
+        y += h + 6;
     }
     if (!m_message.isEmpty()) {
         p.setFont(mf);
-        QRect r = QFontMetrics(mf).boundingRect(QRect(0, 0, textW, 1000), Qt::TextWordWrap, m_message);
-        p.drawText(QRect(box.left() + 16, y, textW, r.height()), Qt::AlignHCenter | Qt::TextWordWrap, m_message);
+        const int h = textHeight(mf, m_message);
+        p.drawText(QRect(box.left() + 16, y, textW, h), Qt::AlignHCenter | Qt::TextWordWrap, m_message);
     }
     QFont bf = font();
     bf.setPixelSize(17);

@@ -1,12 +1,15 @@
 #pragma once
 // Alert views: a title, a message and buttons (the cancel button first, at
 // index 0), a numeric tag, and a delegate callback with the tapped button's
-// index. Shown over the key window; tests read and tap them.
+// index. Shown over the key window; tests read and tap them. An alert can
+// also carry one plain text input between its message and its buttons.
 #include "platform/ModalOverlay.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+
+class TextField;
 
 class AlertView : public ModalOverlay
 {
@@ -27,6 +30,14 @@ public:
     // hears of it.
     QString message() const { return m_message; }
 
+    // The input style: one plain text field (named "alertTextField", a
+    // white rounded box) under the message; the box grows to hold it.
+    // Turning it off removes the field.
+    void setTextInput(bool on);
+    bool hasTextInput() const;
+    // The input style's field; null without it.
+    TextField *textField() const;
+
     void present();
     // Closes the alert from code (also one without buttons), as if the
     // button at `index` had closed it; the delegate is not called.
@@ -39,12 +50,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
     void buttonTapped(int index) override;
     QRect buttonRect(int index) const override;
 
 private:
     QRect boxRect() const;
+    // Top of the text field, from the top of the box.
+    int fieldTop() const;
+    void placeField();
 
     QString m_message;
     Callback m_delegate;
+    QPointer<TextField> m_field;
 };

@@ -5,7 +5,6 @@
 #include "common/KTHttpTools.h"
 #include "common/Money.h"
 #include "common/ReplyEnvelope.h"
-#include "common/TopBar.h"
 #include "common/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
@@ -15,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PayPasswordSheet.h"
 #include "platform/TabBarController.h"
+#include "wallet/BackTopBar.h"
 #include "wallet/Change_mima.h"
 
 #include <QEvent>
@@ -123,10 +123,7 @@ void Ti_Xian_View::Ding_lan()
 {
     QWidget *v = view();
     const double W = v->width();
-    topbar::buildTopBar(v, QStringLiteral("返回"), [this] { Btn_back(); },
-                        {.barObjectName = QStringLiteral("Navigation_bar"),
-                         .titleFrame = {5, 0, 100, 40},
-                         .tapAreaFrame = {}});
+    wallet::buildBackTopBar(v, [this] { Btn_back(); });
 
     auto *accountBox = new QWidget(v);
     accountBox->setObjectName(QStringLiteral("account_box"));

@@ -14,6 +14,7 @@
 #include "platform/TabBarController.h"
 #include "platform/Window.h"
 
+#include "SmsScreenTestSupport.h"
 #include "TestServer.h"
 
 using testserver::CannedReply;
@@ -25,18 +26,8 @@ const QString kGetCode = QStringLiteral("/Login/getResetPwdSmsCode");
 const QString kReset = QStringLiteral("/Login/resetPwd");
 const QString kDemo = QString::fromLatin1(TestServer::kDemoMobile);
 
-CannedReply json(const char *body)
-{
-    return CannedReply{200, "application/json", body};
-}
-
-void expectAlert(AlertView *a, const QString &title, const QString &message, const QString &button)
-{
-    ASSERT_TRUE(a) << "no alert; expected " << title.toStdString();
-    EXPECT_EQ(a->title(), title);
-    EXPECT_EQ(a->message(), message);
-    EXPECT_EQ(a->buttonTitles(), QStringList{button});
-}
+using smstest::expectAlert;
+using smstest::json;
 
 } // namespace
 
@@ -268,14 +259,7 @@ TEST_F(FindMimaTest, ARequestInTheFirstSecondRestartsTheOneCountdown)
 
 TEST_F(FindMimaTest, TheCodeButtonChecksTheNumberBeforeTheNetwork)
 {
-    struct Case {
-        const char *mobile;
-        bool online;
-        const char *title;
-        const char *message;
-        const char *button;
-    };
-    const Case cases[] = {
+    const smstest::CodeButtonCase cases[] = {
         {"", true, "提示", "请检查手机号码格式", "OK"},
         {"1380013800a", true, "提示", "请检查手机号码格式", "OK"},
         {"bad", false, "提示", "请检查手机号码格式", "OK"},
@@ -284,16 +268,7 @@ TEST_F(FindMimaTest, TheCodeButtonChecksTheNumberBeforeTheNetwork)
     startServer();
     auto s = openFromLogin();
     ASSERT_TRUE(s);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mobile);
-        Reachability::setOverride(c.online ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
-        find<TextField>(s, "iphone_text")->typeText(QString::fromUtf8(c.mobile));
-        codeButton(s)->tap();
-        expectAlert(AlertView::topAlert(), QString::fromUtf8(c.title), QString::fromUtf8(c.message),
-                    QString::fromUtf8(c.button));
-        EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
-        AlertView::topAlert()->tapButton(0);
-    }
+    smstest::checkCodeButtonAlerts(s->view(), QStringLiteral("Yanzheng_btn"), cases, [] {});
     settle();
     EXPECT_TRUE(server().requestsTo(kGetCode).isEmpty());
 }

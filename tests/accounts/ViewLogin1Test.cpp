@@ -15,6 +15,7 @@
 #include "platform/Reachability.h"
 #include "platform/Window.h"
 
+#include "SmsScreenTestSupport.h"
 #include "TestServer.h"
 
 using testserver::CannedReply;
@@ -27,22 +28,12 @@ const QString kLogin = QStringLiteral("/Login/smsLogin");
 const QString kUploadInfo = QStringLiteral("/NetworkInfoController/uploadInfo");
 const QString kDemo = QString::fromLatin1(TestServer::kDemoMobile);
 
-CannedReply json(const char *body)
-{
-    return CannedReply{200, "application/json", body};
-}
+using smstest::expectAlert;
+using smstest::json;
 
 QVariantMap readPlist(const QString &path)
 {
     return PropertyList::readDictionary(path).value_or(QVariantMap());
-}
-
-void expectAlert(AlertView *a, const QString &title, const QString &message, const QString &button)
-{
-    ASSERT_TRUE(a) << "no alert; expected " << title.toStdString();
-    EXPECT_EQ(a->title(), title);
-    EXPECT_EQ(a->message(), message);
-    EXPECT_EQ(a->buttonTitles(), QStringList{button});
 }
 
 } // namespace
@@ -261,14 +252,7 @@ TEST_F(ViewLogin1Test, AFailedDeviceReportLeavesTheLoginStanding)
 
 TEST_F(ViewLogin1Test, TheCodeButtonChecksTheNumberBeforeTheNetwork)
 {
-    struct Case {
-        const char *mobile;
-        bool online;
-        const char *title;
-        const char *message;
-        const char *button;
-    };
-    const Case cases[] = {
+    const smstest::CodeButtonCase cases[] = {
         {"", true, "提示", "请检查手机号码格式", "OK"},
         {"1380013800", true, "提示", "请检查手机号码格式", "OK"},
         {"12800138000", true, "提示", "请检查手机号码格式", "OK"},
@@ -279,17 +263,9 @@ TEST_F(ViewLogin1Test, TheCodeButtonChecksTheNumberBeforeTheNetwork)
     startServer();
     auto s = open();
     ASSERT_TRUE(s);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mobile);
-        Reachability::setOverride(c.online ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
-        find<TextField>(s, "iphone_text")->typeText(QString::fromUtf8(c.mobile));
-        codeButton(s)->tap();
-        expectAlert(AlertView::topAlert(), QString::fromUtf8(c.title), QString::fromUtf8(c.message),
-                    QString::fromUtf8(c.button));
-        EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
-        AlertView::topAlert()->tapButton(0);
+    smstest::checkCodeButtonAlerts(s->view(), QStringLiteral("Yanzheng_btn"), cases, [&] {
         EXPECT_EQ(codeButton(s)->title(), QStringLiteral("获取验证码"));
-    }
+    });
     settle();
     EXPECT_TRUE(server().requestsTo(kGetCode).isEmpty());
 }

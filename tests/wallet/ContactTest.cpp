@@ -1,33 +1,19 @@
 // The contact screen: the QQ-group link that arms "一键加QQ群" (whatever
 // isOk says), the failures that leave it without effect, the caption button
 // and the back area over the title.
-#include "support/ScreenHost.h"
+#include "wallet/WalletScreenFixture.h"
 
 #include "platform/Controls.h"
 #include "wallet/ContactController.h"
 
 namespace {
 const QString kQQGroup = QStringLiteral("/CommonController/qqGroup");
-
-testserver::CannedReply contactReply(const QByteArray &body, int status = 200)
-{
-    testserver::CannedReply r;
-    r.status = status;
-    r.body = body;
-    if (status != 200)
-        r.contentType = "text/html";
-    return r;
-}
+using wallettest::pageReply;
 } // namespace
 
-class ContactTest : public ScreenHost
+class ContactTest : public WalletScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScreenHost::SetUp();
-        startServer(false);
-    }
     static Button *button(ContactController &screen, const char *name)
     {
         return screen.view()->findChild<Button *>(QLatin1String(name));
@@ -76,11 +62,11 @@ TEST_F(ContactTest, WhatTheReplyLeavesTheButtonWith)
         std::optional<QString> link;
         bool busyAlert;
     } cases[] = {
-        {"isOk 0 with a link still arms it", contactReply(R"({"isOk":0,"res":"http://qm.example/g1"})"),
+        {"isOk 0 with a link still arms it", pageReply(R"({"isOk":0,"res":"http://qm.example/g1"})"),
          QStringLiteral("http://qm.example/g1"), false},
-        {"reply without res", contactReply(R"({"isOk":1})"), std::nullopt, false},
-        {"res that is not text", contactReply(R"({"isOk":1,"res":{"url":"x"}})"), std::nullopt, false},
-        {"transport failure", contactReply("<html>down</html>", 500), std::nullopt, true},
+        {"reply without res", pageReply(R"({"isOk":1})"), std::nullopt, false},
+        {"res that is not text", pageReply(R"({"isOk":1,"res":{"url":"x"}})"), std::nullopt, false},
+        {"transport failure", pageReply("<html>down</html>", 500), std::nullopt, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);

@@ -1,7 +1,7 @@
 // The feedback screen: what is sent as msg, the server's answers, the ended
 // session, the network gate, the spinner and the keyboard rules of the
 // text view.
-#include "support/ScreenHost.h"
+#include "wallet/WalletScreenFixture.h"
 
 #include "accounts/View_login.h"
 #include "platform/Controls.h"
@@ -16,26 +16,12 @@
 namespace {
 const QString kFeed = QStringLiteral("/FeedbackController/feed");
 const QString kInitial = QStringLiteral("您好，您可以在这里写下对我们的建议");
-
-testserver::CannedReply feedReply(const QByteArray &body, int status = 200)
-{
-    testserver::CannedReply r;
-    r.status = status;
-    r.body = body;
-    if (status != 200)
-        r.contentType = "text/html";
-    return r;
-}
+using wallettest::pageReply;
 } // namespace
 
-class FeedbackTest : public ScreenHost
+class FeedbackTest : public WalletScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScreenHost::SetUp();
-        startServer(false);
-    }
     std::shared_ptr<FanKui> open() { return push(std::make_shared<FanKui>(), false); }
     static void submit(FanKui &screen)
     {
@@ -62,9 +48,9 @@ TEST_F(FeedbackTest, SendsTheWholeTextAndShowsTheServersAnswer)
          "感谢您的支持"},
         {"empty text is sent; the server refuses it", QString(), std::nullopt, QString(), "提交失败",
          "反馈内容不能为空"},
-        {"isOk other than 0 or 1 shows nothing", QStringLiteral("x"), feedReply(R"({"isOk":3,"msg":"?"})"),
+        {"isOk other than 0 or 1 shows nothing", QStringLiteral("x"), pageReply(R"({"isOk":3,"msg":"?"})"),
          QStringLiteral("x"), "", ""},
-        {"transport failure", QStringLiteral("y"), feedReply("<html/>", 500), QStringLiteral("y"), "网络繁忙",
+        {"transport failure", QStringLiteral("y"), pageReply("<html/>", 500), QStringLiteral("y"), "网络繁忙",
          "请重新提交"},
     };
     auto screen = open();
@@ -119,7 +105,7 @@ TEST_F(FeedbackTest, NoNetworkRemovesTheSpinnerAndSendsNothing)
 
 TEST_F(FeedbackTest, EndedSessionPresentsTheLogin)
 {
-    server().setOverride(kFeed, feedReply(R"({"isOk":0,"needWarnLogin":1,"msg":"请登录"})"), 1);
+    server().setOverride(kFeed, pageReply(R"({"isOk":0,"needWarnLogin":1,"msg":"请登录"})"), 1);
     auto screen = open();
     submit(*screen);
     // Presented over the frame that holds the screen.

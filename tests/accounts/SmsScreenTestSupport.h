@@ -1,0 +1,61 @@
+#pragma once
+// What the tests of the two SMS-code screens (password reset and SMS-code
+// login) share: JSON replies, the one-button alert check, and the run of
+// code-button taps that must stop at an alert before any request goes out.
+#include "platform/AlertView.h"
+#include "platform/Controls.h"
+#include "platform/Reachability.h"
+
+#include "TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QWidget>
+
+namespace smstest {
+
+inline testserver::CannedReply json(const char *body)
+{
+    return testserver::CannedReply{200, "application/json", body};
+}
+
+inline void expectAlert(AlertView *a, const QString &title, const QString &message, const QString &button)
+{
+    ASSERT_TRUE(a) << "no alert; expected " << title.toStdString();
+    EXPECT_EQ(a->title(), title);
+    EXPECT_EQ(a->message(), message);
+    EXPECT_EQ(a->buttonTitles(), QStringList{button});
+}
+
+// A number typed into "iphone_text", whether the network is reachable, and
+// the alert the code button must answer with.
+struct CodeButtonCase {
+    const char *mobile;
+    bool online;
+    const char *title;
+    const char *message;
+    const char *button;
+};
+
+// For each case: sets the reachability, types the number into the screen's
+// "iphone_text", taps the code button and expects exactly that one alert,
+// taps it away, then runs `afterEach`.
+template<class Cases, class AfterEach>
+void checkCodeButtonAlerts(QWidget *screenView, const QString &codeButtonName, const Cases &cases,
+                           AfterEach afterEach)
+{
+    for (const CodeButtonCase &c : cases) {
+        SCOPED_TRACE(c.mobile);
+        Reachability::setOverride(c.online ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
+        screenView->findChild<TextField *>(QStringLiteral("iphone_text"))->typeText(QString::fromUtf8(c.mobile));
+        screenView->findChild<Button *>(codeButtonName)->tap();
+        expectAlert(AlertView::topAlert(), QString::fromUtf8(c.title), QString::fromUtf8(c.message),
+                    QString::fromUtf8(c.button));
+        EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
+        AlertView::topAlert()->tapButton(0);
+        afterEach();
+    }
+}
+
+} // namespace smstest
