@@ -94,14 +94,18 @@ void ImageLoader::finish(const QString &url, const QImage &image)
     }
 }
 
-void ImageLoader::setImage(ImageView *view, const QString &url, const QImage &placeholder)
+namespace {
+// Shows the placeholder now and the picture when it arrives, unless the
+// widget went away or was given another address meanwhile.
+template<class W>
+void fillWithImage(ImageLoader &loader, W *widget, const QString &url, const QImage &placeholder)
 {
-    if (!view)
+    if (!widget)
         return;
-    view->setImage(placeholder);
-    view->setProperty(kPendingUrlProperty, url);
-    QPointer<ImageView> guard(view);
-    load(
+    widget->setImage(placeholder);
+    widget->setProperty(kPendingUrlProperty, url);
+    QPointer<W> guard(widget);
+    loader.load(
         url,
         [guard, url](const QImage &image) {
             if (!guard || guard->property(kPendingUrlProperty).toString() != url)
@@ -109,25 +113,18 @@ void ImageLoader::setImage(ImageView *view, const QString &url, const QImage &pl
             if (!image.isNull())
                 guard->setImage(image);
         },
-        view);
+        widget);
+}
+} // namespace
+
+void ImageLoader::setImage(ImageView *view, const QString &url, const QImage &placeholder)
+{
+    fillWithImage(*this, view, url, placeholder);
 }
 
 void ImageLoader::setImage(Button *button, const QString &url, const QImage &placeholder)
 {
-    if (!button)
-        return;
-    button->setImage(placeholder);
-    button->setProperty(kPendingUrlProperty, url);
-    QPointer<Button> guard(button);
-    load(
-        url,
-        [guard, url](const QImage &image) {
-            if (!guard || guard->property(kPendingUrlProperty).toString() != url)
-                return;
-            if (!image.isNull())
-                guard->setImage(image);
-        },
-        button);
+    fillWithImage(*this, button, url, placeholder);
 }
 
 QImage ImageLoader::cachedImage(const QString &url) const
