@@ -209,10 +209,7 @@ void HWHomeViewController::viewDidLoad()
     // 2. The check-in pop-up's close button goes on its right-hand side.
     ContentPresenter::shared().setCloseButtonLocation(ContentPresenter::CloseButtonLocation::Right);
 
-    // A view rebuilt after a memory warning registers again; drop the old
-    // registrations first so that each notification is handled once.
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.removeObserver(this);
 
     // 3. New balance from the withdrawal screen.
     center.addObserver(this, QStringLiteral("tongzhi"), [this](const Notification &n) { tongzhi(n.userInfo); });

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/TabBarController.h"
 #include "platform/Window.h"
 
@@ -91,6 +92,9 @@ void ViewController::didReceiveMemoryWarning()
         m_view = nullptr;
         old->hide();
         old->deleteLater();
+        // Screens observe notifications from viewDidLoad; the view built
+        // again registers them anew, so the old registrations go now.
+        NotificationCenter::defaultCenter().removeObserver(this);
         viewDidUnload();
     }
 }

@@ -46,7 +46,9 @@ public:
     virtual void viewWillDisappear(bool) {}
     virtual void viewDidDisappear(bool) {}
     // Default: a view that is loaded but not in a window is released and
-    // built again, through viewDidLoad, the next time it is needed.
+    // built again, through viewDidLoad, the next time it is needed; the
+    // screen's notification observers (registered in viewDidLoad) are
+    // dropped with it.
     virtual void didReceiveMemoryWarning();
 
     QString title() const { return m_title; }

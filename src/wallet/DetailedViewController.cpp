@@ -59,9 +59,7 @@ void DetailedViewController::viewDidLoad()
     header->reloadData();
     caiwu();
 
-    // A view built again after a memory warning must not observe twice.
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.removeObserver(this);
     center.addObserver(this, QStringLiteral("DetailedView"), [this](const Notification &) { DetailedView(); });
 }
 

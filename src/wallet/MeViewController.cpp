@@ -69,10 +69,7 @@ void MeViewController::viewDidLoad()
     Content_view();
     bn();
 
-    // A view built again after a memory warning registers once more; keep
-    // one registration per notification.
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.removeObserver(this);
     center.addObserver(this, QStringLiteral("tongzhi"), [this](const Notification &n) { tongzhi(n.userInfo); });
     center.addObserver(this, QStringLiteral("first_to_allmoney"),
                        [this](const Notification &n) { tongzhi1(n.userInfo); });

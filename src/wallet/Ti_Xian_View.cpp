@@ -83,10 +83,7 @@ private:
 };
 } // namespace
 
-Ti_Xian_View::~Ti_Xian_View()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+Ti_Xian_View::~Ti_Xian_View() = default;
 
 void Ti_Xian_View::viewDidLoad()
 {

@@ -177,3 +177,29 @@ TEST_F(UiStandInTest, NotificationObserversAreWeak)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(center.observerCount("n"), 0);
 }
+
+TEST_F(UiStandInTest, AReloadedViewObservesOnce)
+{
+    // A screen that observes from viewDidLoad, like every screen here.
+    class Observing : public ViewController
+    {
+    public:
+        int heard = 0;
+        void viewDidLoad() override
+        {
+            NotificationCenter::defaultCenter().addObserver(this, "n", [this](const Notification &) { ++heard; });
+        }
+    };
+    Window window;
+    auto covered = std::make_shared<Observing>();
+    auto nav = std::make_shared<NavigationController>(covered);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    nav->pushViewController(std::make_shared<ViewController>(), false);
+    Application::shared().memoryWarning();
+    ASSERT_FALSE(covered->isViewLoaded());
+    nav->popViewController(false);
+    ASSERT_TRUE(covered->isViewLoaded());
+    NotificationCenter::defaultCenter().post("n");
+    EXPECT_EQ(covered->heard, 1);
+}

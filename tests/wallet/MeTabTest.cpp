@@ -2,6 +2,7 @@
 // two balance notifications, the entries with the tab bar given back on
 // return, the header's tap areas and the network gate.
 #include "support/ScreenHost.h"
+#include "wallet/WalletScreenFixture.h"
 
 #include "accounts/Set_Up_View.h"
 #include "home/YaoQing_View.h"
@@ -20,12 +21,7 @@
 namespace {
 const QString kBalance = QStringLiteral("/FinanceController/queryUserBalance");
 
-testserver::CannedReply json(const QByteArray &body)
-{
-    testserver::CannedReply r;
-    r.body = body;
-    return r;
-}
+using wallettest::json;
 } // namespace
 
 class MeTabTest : public ScreenHost

@@ -2,6 +2,7 @@
 // replies carry it, the empty-list tip, the ended session, the two-button
 // alert with its deletion and the failures of both requests.
 #include "support/ScreenHost.h"
+#include "wallet/WalletScreenFixture.h"
 
 #include "accounts/View_login.h"
 #include "platform/Controls.h"
@@ -16,19 +17,9 @@ namespace {
 const QString kList = QStringLiteral("/NoticeController/listNotice");
 const QString kDelete = QStringLiteral("/NoticeController/deleteOne");
 
-testserver::CannedReply json(const QByteArray &body)
-{
-    testserver::CannedReply r;
-    r.body = body;
-    return r;
-}
+using wallettest::json;
 
-testserver::CannedReply dropped()
-{
-    testserver::CannedReply r;
-    r.drop = true;
-    return r;
-}
+using wallettest::dropped;
 
 const QByteArray kThree = R"({"isOk":1,"res":[
     {"id":7,"title":"第一条","createTsStr":"2026-12-01 08:30:00","msg":"内容一"},

@@ -2,6 +2,7 @@
 // submission and the server's verdicts, failures, no network) and the
 // pay-password sheet's own rules (finish once, cancel and forgot events).
 #include "support/ScreenHost.h"
+#include "wallet/WalletScreenFixture.h"
 
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -16,19 +17,9 @@ const QString kCode = QStringLiteral("/FinanceController/getSmsCode");
 const QString kSet = QStringLiteral("/FinanceController/setPassword");
 const QColor kBlue = ui::rgb(0, 0.47, 0.91);
 
-testserver::CannedReply json(const QByteArray &body)
-{
-    testserver::CannedReply r;
-    r.body = body;
-    return r;
-}
+using wallettest::json;
 
-testserver::CannedReply dropped()
-{
-    testserver::CannedReply r;
-    r.drop = true;
-    return r;
-}
+using wallettest::dropped;
 
 QString demoCode()
 {

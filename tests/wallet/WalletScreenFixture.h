@@ -21,6 +21,21 @@ inline testserver::CannedReply pageReply(const QByteArray &body, int status = 20
     return r;
 }
 
+// A 200 JSON reply carrying `body`, and a connection dropped unanswered.
+inline testserver::CannedReply json(const QByteArray &body)
+{
+    testserver::CannedReply r;
+    r.body = body;
+    return r;
+}
+
+inline testserver::CannedReply dropped()
+{
+    testserver::CannedReply r;
+    r.drop = true;
+    return r;
+}
+
 } // namespace wallettest
 
 class WalletScreenFixture : public ScreenHost

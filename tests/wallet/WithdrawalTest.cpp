@@ -3,6 +3,7 @@
 // 1 s later), the server's verdicts, the reload with "tongzhi", the ended
 // session, the failures and the sheet's cancel and forgot events.
 #include "support/ScreenHost.h"
+#include "wallet/WalletScreenFixture.h"
 
 #include "accounts/View_login.h"
 #include "platform/Controls.h"
@@ -18,19 +19,9 @@ const QString kBalance = QStringLiteral("/FinanceController/queryUserBalance");
 const QString kWithdrawal = QStringLiteral("/FinanceController/withdrawal");
 const QString kPay = QString::fromLatin1(testserver::kDemoPayPassword);
 
-testserver::CannedReply json(const QByteArray &body)
-{
-    testserver::CannedReply r;
-    r.body = body;
-    return r;
-}
+using wallettest::json;
 
-testserver::CannedReply dropped()
-{
-    testserver::CannedReply r;
-    r.drop = true;
-    return r;
-}
+using wallettest::dropped;
 } // namespace
 
 class WithdrawalTest : public ScreenHost
