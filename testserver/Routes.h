@@ -51,6 +51,7 @@ void registerRoute(const QString &path, bool memberOnly, RouteHandler handler);
 void registerWalletRoutes(Store &store);
 void registerNoticeRoutes(Store &store);
 void registerContactRoutes(Store &store);
+void registerNetflowRoutes(Store &store);
 void registerAllRoutes(Store &store);
 
 } // namespace testserver

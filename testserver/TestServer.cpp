@@ -541,6 +541,12 @@ Reply TestServer::Private::adminRequest(const RecordedRequest &rq)
             return plain(404, "no captcha handed out yet\n");
         return plain(200, lastCaptcha.toLatin1() + '\n');
     }
+    // Admin helpers of the route files act as the demo member.
+    const auto extra = extraRoutes().constFind(rq.path);
+    if (extra != extraRoutes().constEnd()) {
+        RouteContext context{store, store.demoMemberId(), *q};
+        return extra->handler(rq, context);
+    }
     return notFoundPage();
 }
 

@@ -13,6 +13,7 @@ void registerAllRoutes(Store &store)
     registerWalletRoutes(store);
     registerNoticeRoutes(store);
     registerContactRoutes(store);
+    registerNetflowRoutes(store);
 }
 
 } // namespace testserver
