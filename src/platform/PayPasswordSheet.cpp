@@ -278,6 +278,11 @@ void PayPasswordSheet::typeDigit(int digit)
     refreshBoxes();
     if (m_digits.size() == kDigits) {
         m_finished = true;
+        // From here the owner acts on the digits (a withdrawal goes out
+        // moments later): closing now would tell the member it was called
+        // off. The sheet stays until its owner hides it.
+        m_close->setEnabled(false);
+        m_forgot->setEnabled(false);
         // The handler may hide (and so release) the sheet: take it out first.
         auto finish = std::move(m_finish);
         m_finish = nullptr;
@@ -303,7 +308,7 @@ void PayPasswordSheet::deleteBackward()
 
 void PayPasswordSheet::tapCancel()
 {
-    if (m_closed)
+    if (m_closed || m_finished)
         return;
     QPointer<PayPasswordSheet> guard(this);
     hideSheet();
@@ -313,7 +318,7 @@ void PayPasswordSheet::tapCancel()
 
 void PayPasswordSheet::tapForgot()
 {
-    if (m_closed)
+    if (m_closed || m_finished)
         return;
     QPointer<PayPasswordSheet> guard(this);
     tapCancel();

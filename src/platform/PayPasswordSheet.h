@@ -9,6 +9,8 @@
 //  - kCancelNotification when its close button is tapped; it then closes;
 //  - kForgotNotification when its forgot button is tapped, after announcing
 //    cancel first (and closing).
+// Once the sixth digit is in, the sheet takes no cancel, forgot or Esc: the
+// owner is acting on the digits and closes the sheet itself.
 // The owner drives the rest: hide the keyboard, start and stop the loading
 // display (a turning indicator with the loading text), show a success or
 // failure state, and hide (remove) the sheet.

@@ -14,6 +14,8 @@
 #include "wallet/Change_mima.h"
 #include "wallet/Ti_Xian_View.h"
 
+#include <QTest>
+
 namespace {
 const QString kBalance = QStringLiteral("/FinanceController/queryUserBalance");
 const QString kWithdrawal = QStringLiteral("/FinanceController/withdrawal");
@@ -411,4 +413,56 @@ TEST_F(WithdrawalTest, EventsOfAnotherScreensSheetAreIgnored)
     sheet->tapForgot();
     ASSERT_EQ(nav().viewControllers().size(), 4u) << "one pay-password screen, pushed by the sheet's owner";
     EXPECT_TRUE(std::dynamic_pointer_cast<Change_mima>(nav().topViewController()));
+}
+
+// Closing the sheet is a promise that nothing goes out. Before the sixth
+// digit every way out cancels; once it is in, the withdrawal is on its way
+// and the sheet refuses ✕, Esc and forgot until it closes by itself.
+TEST_F(WithdrawalTest, ClosingTheSheetNeverHidesAWithdrawal)
+{
+    const struct {
+        const char *how;
+        int digitsBefore;
+        int withdrawals;
+    } cases[] = {
+        {"cancel", 5, 0}, {"escape", 5, 0}, {"forgot", 5, 0},
+        {"cancel", 6, 1}, {"escape", 6, 1}, {"forgot", 6, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " after " + std::to_string(c.digitsBefore) + " digits");
+        server().setBalance(50000);
+        server().clearLog();
+        auto s = open();
+        fill(*s, QStringLiteral("a@b.c"), QStringLiteral("王五"), QStringLiteral("100"));
+        PayPasswordSheet *sheet = tapSure(*s);
+        ASSERT_TRUE(sheet);
+        sheet->typeDigits(kPay.left(c.digitsBefore));
+        const QString how = QString::fromLatin1(c.how);
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            sheet->findChild<Button *>(how)->tap();
+        const bool refused = c.digitsBefore == 6;
+        EXPECT_EQ(PayPasswordSheet::topSheet() == sheet, refused) << "the sheet stays while the digits are used";
+
+        advance(3000);
+        settle();
+        EXPECT_EQ(server().requestsTo(kWithdrawal).size(), c.withdrawals);
+        advance(1000);
+        if (c.withdrawals) {
+            AlertView *alert = waitForAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message(), QStringLiteral("提现申请已提交"));
+            alert->tapButton(0);
+            ASSERT_TRUE(waitForRequests(kBalance, 2));
+        }
+        settle();
+        EXPECT_FALSE(PayPasswordSheet::topSheet());
+        EXPECT_EQ(server().balance(), 50000 - 10000 * c.withdrawals);
+        EXPECT_EQ(s->all_Money->text(), QLatin1String(c.withdrawals ? "400.00" : "500.00"))
+            << "what the member sees is what the server holds";
+        const bool forgotOpened = std::dynamic_pointer_cast<Change_mima>(nav().topViewController()) != nullptr;
+        EXPECT_EQ(forgotOpened, how == QLatin1String("forgot") && !refused);
+        nav().popToRootViewController(false);
+    }
 }
