@@ -89,20 +89,19 @@ void Ti_Xian_View::viewDidLoad()
 {
     ui::setBackgroundColor(view(), ui::rgb(0.95, 0.95, 0.95));
     Ding_lan();
-    if (!m_observing) {
-        // Held weakly by the centre; ends with this screen.
-        m_observing = true;
-        NotificationCenter::defaultCenter().addObserver(
-            this, QString::fromLatin1(PayPasswordSheet::kCancelNotification), [this](const Notification &n) {
-                if (fromOwnSheet(n))
-                    cancel();
-            });
-        NotificationCenter::defaultCenter().addObserver(
-            this, QString::fromLatin1(PayPasswordSheet::kForgotNotification), [this](const Notification &n) {
-                if (fromOwnSheet(n))
-                    forgetPWD();
-            });
-    }
+    // Registered with every build of the view: the platform drops a released
+    // view's observers, and the sheet's events are this view's business.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(PayPasswordSheet::kCancelNotification),
+                       [this](const Notification &n) {
+                           if (fromOwnSheet(n))
+                               cancel();
+                       });
+    center.addObserver(this, QString::fromLatin1(PayPasswordSheet::kForgotNotification),
+                       [this](const Notification &n) {
+                           if (fromOwnSheet(n))
+                               forgetPWD();
+                       });
     mnmn();
     new BackgroundTouches(view(), [this] { resignAll(); });
     get_money();

@@ -57,5 +57,4 @@ private:
     void resignAll();
     void presentLogin();
     bool fromOwnSheet(const Notification &n) const;
-    bool m_observing = false;
 };
