@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "SmsCodes.h"
+
 #include "Captcha.h"
 #include "HttpWire.h"
 #include "Store.h"
@@ -194,13 +196,7 @@ struct TestServer::Private {
         QString captcha;
         qint64 member = 0;
     };
-    // SMS codes by purpose and mobile number: the code, when it was sent
-    // (ms, for the resend limit and the expiry).
-    struct SmsCode {
-        QString code;
-        qint64 sentMs = 0;
-    };
-    QHash<QString, SmsCode> smsCodes; // key: purpose + ":" + mobile
+    SmsCodes smsCodes; // key: purpose + ":" + mobile
     QHash<QString, QString> lastSmsByMobile;
     Reply sendSmsCode(const QString &purpose, const RecordedRequest &rq, bool mustBeMember);
     bool takeSmsCode(const QString &purpose, const QString &mobile, const QString &typed);
@@ -586,13 +582,9 @@ Reply TestServer::Private::sendSmsCode(const QString &purpose, const RecordedReq
         return fail(QStringLiteral("该手机号未注册"));
     if (!mustBeMember && known)
         return fail(QStringLiteral("该手机号已注册"));
-    const QString key = purpose + QLatin1Char(':') + mobile;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const auto previous = smsCodes.constFind(key);
-    if (previous != smsCodes.constEnd() && now - previous->sentMs < 60 * 1000)
+    const QString code = smsCodes.send(purpose + QLatin1Char(':') + mobile);
+    if (code.isEmpty())
         return fail(QStringLiteral("验证码发送过于频繁，请稍后再试"));
-    const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
-    smsCodes.insert(key, {code, now});
     lastSmsByMobile.insert(mobile, code);
     // The stand-in for the SMS gateway: the code goes to the console.
     std::printf("taskserver: SMS code for %s (%s): %s\n", qPrintable(mobile), qPrintable(purpose), qPrintable(code));
@@ -602,15 +594,7 @@ Reply TestServer::Private::sendSmsCode(const QString &purpose, const RecordedReq
 
 bool TestServer::Private::takeSmsCode(const QString &purpose, const QString &mobile, const QString &typed)
 {
-    const QString key = purpose + QLatin1Char(':') + mobile;
-    const auto it = smsCodes.constFind(key);
-    if (it == smsCodes.constEnd() || typed.isEmpty())
-        return false;
-    const bool fresh = QDateTime::currentMSecsSinceEpoch() - it->sentMs < 10 * 60 * 1000;
-    if (!fresh || it->code != typed)
-        return false;
-    smsCodes.remove(key); // one use
-    return true;
+    return smsCodes.take(purpose + QLatin1Char(':') + mobile, typed);
 }
 
 Reply TestServer::Private::getLoginSmsCode(const RecordedRequest &rq, Session &)

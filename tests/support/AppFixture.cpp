@@ -4,6 +4,7 @@
 #include "common/UM.h"
 #include "common/Url.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/ContentPresenter.h"
 #include "platform/CookieStore.h"
 #include "platform/HttpClient.h"
@@ -17,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
+#include "SmsCodes.h"
 #include "TestServer.h"
 
 #include <QApplication>
@@ -75,6 +77,8 @@ testserver::TestServer &AppFixture::startServer(bool requireSession)
 {
     m_server = std::make_unique<testserver::TestServer>();
     m_server->requireSession = requireSession;
+    // SMS codes keep time with the test's clock (their resend minute).
+    testserver::SmsCodes::setClock([] { return Clock::instance().nowMs(); });
     EXPECT_TRUE(m_server->start());
     Settings::setOverride(SettingKey::ServerBaseUrl, m_server->baseUrl());
     Settings::setOverride(SettingKey::StorageApiHost, m_server->storageHost());

@@ -5,6 +5,7 @@
 // behave as announced.
 
 #include "TestServer.h"
+#include "routes/WalletRoutes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using testserver::CannedReply;
@@ -507,4 +509,44 @@ TEST_F(TestServerTest, SmsCodesSignInAndRegisterOnce)
     EXPECT_EQ(reg("NOPE99").value("msg").toString(), QString::fromUtf8("邀请码不存在"));
     EXPECT_EQ(reg(TestServer::kDemoInviteCode).value("isOk").toInt(), 1);
     EXPECT_EQ(client.login(fresh, "abc123").json().value("isOk").toInt(), 1);
+}
+
+// Every SMS code, the login's and the pay password's alike: one a minute per
+// number, and three wrong guesses make it void, so the right code then fails.
+TEST_F(TestServerTest, SmsCodesAreRateLimitedAndVoidAfterWrongGuesses)
+{
+    const QString demo = TestServer::kDemoMobile;
+    const struct {
+        const char *name;
+        const char *sendPath;
+        QList<QPair<QString, QString>> sendForm;
+        const char *takePath;
+        std::function<QByteArray(const QString &)> takeForm;
+        std::function<QString()> code;
+    } cases[] = {
+        {"login", "/Login/getLoginSmsCode", {{"mobile", demo}}, "/Login/smsLogin",
+         [&](const QString &c) { return Client::form({{"mobile", demo}, {"smsCode", c}}); },
+         [&] { return server.smsCodeFor(demo); }},
+        {"pay password", "/FinanceController/getSmsCode", {}, "/FinanceController/setPassword",
+         [](const QString &c) { return Client::form({{"password", "135790"}, {"rePassword", "135790"}, {"smsCode", c}}); },
+         [&] { return testserver::walletSmsCodeFor(demo); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QByteArray(c.sendPath).startsWith("/Finance"))
+            ASSERT_EQ(client.login(demo, TestServer::kDemoPassword).json().value("isOk").toInt(), 1);
+        EXPECT_EQ(client.post(c.sendPath, Client::form(c.sendForm)).json().value("isOk").toInt(), 1);
+        const QString code = c.code();
+        ASSERT_EQ(code.size(), 6);
+        const QJsonObject again = client.post(c.sendPath, Client::form(c.sendForm)).json();
+        EXPECT_EQ(again.value("isOk").toInt(), 0) << "a second code within the minute";
+        EXPECT_EQ(again.value("msg").toString(), QString::fromUtf8("验证码发送过于频繁，请稍后再试"));
+
+        QString wrong = code;
+        wrong[5] = QLatin1Char(code[5] == QLatin1Char('0') ? '1' : '0');
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(client.post(c.takePath, c.takeForm(wrong)).json().value("isOk").toInt(), 0);
+        EXPECT_EQ(client.post(c.takePath, c.takeForm(code)).json().value("isOk").toInt(), 0)
+            << "void after three wrong guesses";
+    }
 }

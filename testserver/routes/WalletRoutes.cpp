@@ -1,13 +1,15 @@
 // Endpoints of the withdrawal and the pay password.
 //
 // The pay password is six digits, kept salted and hashed per member. Setting
-// it takes an SMS code sent to the member's mobile (printed to the console,
-// one use, ten minutes). A withdrawal checks the pay password, the Alipay
+// it takes an SMS code sent to the member's mobile (printed to the console),
+// under the rules of every SMS code: one a minute per number, one use, ten
+// minutes, void after a few wrong tries. A withdrawal checks the pay password, the Alipay
 // fields and the amount (yuan with at most two decimals, 20 yuan at least,
 // not more than the balance), lowers the balance and logs the debit.
 #include "WalletRoutes.h"
 
 #include "Routes.h"
+#include "SmsCodes.h"
 #include "Store.h"
 
 #include <QCryptographicHash>
@@ -24,12 +26,6 @@ namespace testserver {
 namespace {
 
 constexpr qint64 kMinimumWithdrawalFen = 2000;
-constexpr qint64 kCodeLifetimeMs = 10 * 60 * 1000;
-
-struct SentCode {
-    QString code;
-    qint64 sentMs = 0;
-};
 
 QMutex &codesLock()
 {
@@ -37,10 +33,10 @@ QMutex &codesLock()
     return lock;
 }
 
-QHash<QString, SentCode> &codes() // by mobile
+SmsCodes &codes() // by mobile
 {
-    static QHash<QString, SentCode> map;
-    return map;
+    static SmsCodes book;
+    return book;
 }
 
 QByteArray randomHex(int bytes)
@@ -99,11 +95,13 @@ Reply getSmsCode(const RecordedRequest &, RouteContext &ctx)
     const auto member = ctx.store.member(ctx.member);
     if (!member || member->mobile.isEmpty())
         return fail(QStringLiteral("未绑定手机号"));
-    const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
+    QString code;
     {
         QMutexLocker lock(&codesLock());
-        codes().insert(member->mobile, {code, QDateTime::currentMSecsSinceEpoch()});
+        code = codes().send(member->mobile);
     }
+    if (code.isEmpty())
+        return fail(QStringLiteral("验证码发送过于频繁，请稍后再试"));
     // The stand-in for the SMS gateway: the code goes to the console.
     std::printf("taskserver: SMS code for %s (paypassword): %s\n", qPrintable(member->mobile), qPrintable(code));
     std::fflush(stdout);
@@ -127,12 +125,8 @@ Reply setPassword(const RecordedRequest &rq, RouteContext &ctx)
         return fail(QStringLiteral("支付密码须为6位数字"));
     {
         QMutexLocker lock(&codesLock());
-        const auto it = codes().constFind(member->mobile);
-        const bool valid = it != codes().constEnd() && !smsCode.isEmpty() && it->code == smsCode
-                           && QDateTime::currentMSecsSinceEpoch() - it->sentMs < kCodeLifetimeMs;
-        if (!valid)
+        if (!codes().take(member->mobile, smsCode))
             return fail(QStringLiteral("验证码错误"));
-        codes().remove(member->mobile); // one use
     }
     storePayPassword(ctx.database(), ctx.member, password);
     return ok(QStringLiteral("支付密码设置成功"));
@@ -174,7 +168,7 @@ Reply withdrawal(const RecordedRequest &rq, RouteContext &ctx)
 QString walletSmsCodeFor(const QString &mobile)
 {
     QMutexLocker lock(&codesLock());
-    return codes().value(mobile).code;
+    return codes().code(mobile);
 }
 
 void registerWalletRoutes(Store &store)
