@@ -138,9 +138,10 @@ std::optional<QVariantMap> PropertyList::readDictionary(const QString &path)
     return parsed->toMap();
 }
 
-QByteArray PropertyList::toXml(const QVariantMap &dict)
+namespace {
+QByteArray xmlOf(const QVariant &value)
 {
-    plist_t root = fromVariant(dict);
+    plist_t root = fromVariant(value);
     char *xml = nullptr;
     uint32_t len = 0;
     plist_to_xml(root, &xml, &len);
@@ -148,6 +149,22 @@ QByteArray PropertyList::toXml(const QVariantMap &dict)
     plist_to_xml_free(xml);
     plist_free(root);
     return out;
+}
+} // namespace
+
+QByteArray PropertyList::toXml(const QVariantMap &dict)
+{
+    return xmlOf(dict);
+}
+
+bool PropertyList::writeArray(const QString &path, const QVariantList &array)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    f.write(xmlOf(array));
+    return f.commit();
 }
 
 bool PropertyList::writeDictionary(const QString &path, const QVariantMap &dict, Durability durability)

@@ -19,6 +19,9 @@ public:
     static bool writeDictionary(const QString &path, const QVariantMap &dict,
                                 Durability durability = Durability::Durable);
 
+    // Writes an array as an XML plist, atomically and durably.
+    static bool writeArray(const QString &path, const QVariantList &array);
+
     static QByteArray toXml(const QVariantMap &dict);
     static std::optional<QVariant> parse(const QByteArray &data);
 };
