@@ -9,6 +9,7 @@
 #include "common/example_pic_view.h"
 #include "common/previewPic.h"
 #include "missions/netflow/Do_task_Cope_Cell.h"
+#include "missions/netflow/NetflowMission.h"
 #include "missions/netflow/NetflowMissionDetail.h"
 #include "missions/netflow/NetflowUpload.h"
 #include "missions/netflow/RightCell.h"
@@ -154,7 +155,7 @@ void D0_task_View::qingQiu_data()
             const ReplyEnvelope envelope(reply);
             self->model_view_dic = NetflowMissionDetail::copyFields(envelope.res());
             const QString type = NetflowMissionDetail::typeText(Json::at(envelope.res(), QStringLiteral("type")));
-            if (NetflowMissionDetail::isKnownType(type)) {
+            if (netflow::isKnownType(type)) {
                 self->Task_Curr_type = type;
                 self->board_str = Json::text(Json::at(envelope.res(), QStringLiteral("searchWord")));
             } else {
@@ -324,7 +325,7 @@ void D0_task_View::fillStep(QWidget *widget, int row)
 {
     const QJsonObject &m = model_view_dic;
     const QString &type = Task_Curr_type;
-    const bool known = NetflowMissionDetail::isKnownType(type);
+    const bool known = netflow::isKnownType(type);
     const bool keywordType = isOneOf(type, {"1", "5"});
 
     if (auto *cell = qobject_cast<Do_task_Cope_Cell *>(widget)) {
@@ -448,7 +449,7 @@ void D0_task_View::pic_View()
         d = 35;
 
     typeLine = new Label(content, 10, 322 + d, W, 40,
-                         NetflowMissionDetail::typeLine(Task_Curr_type, text(model_view_dic, "viewTypeStr")));
+                         netflow::typeLine(Task_Curr_type, text(model_view_dic, "viewTypeStr")));
     typeLine->setObjectName(QStringLiteral("typeLine"));
     typeLine->setFont(ui::font(QStringLiteral("Helvetica"), 14));
     typeLine->setNumberOfLines(0);

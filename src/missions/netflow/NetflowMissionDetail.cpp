@@ -1,6 +1,7 @@
 #include "missions/netflow/NetflowMissionDetail.h"
 
 #include "common/ReplyEnvelope.h"
+#include "missions/netflow/NetflowMission.h"
 
 #include <array>
 
@@ -26,35 +27,6 @@ struct Phrase {
 QString typeText(const QJsonValue &type)
 {
     return Json::text(type);
-}
-
-bool isKnownType(const QString &type)
-{
-    return !typeLabel(type).isEmpty();
-}
-
-QString typeLabel(const QString &type)
-{
-    if (type == QLatin1String("1"))
-        return QStringLiteral("(普通)");
-    if (type == QLatin1String("5"))
-        return QStringLiteral("(自定义)");
-    if (type == QLatin1String("6"))
-        return QStringLiteral("(淘口令)");
-    if (type == QLatin1String("7"))
-        return QStringLiteral("(淘客任务)");
-    if (type == QLatin1String("8"))
-        return QStringLiteral("(聚划算)");
-    if (type == QLatin1String("9"))
-        return QStringLiteral("(领券)");
-    return {};
-}
-
-QString typeLine(const QString &type, const QString &viewTypeStr)
-{
-    if (!isKnownType(type))
-        return QStringLiteral("任务类型:当前任务错误，不可做");
-    return QStringLiteral("任务类型") + typeLabel(type) + QLatin1Char(':') + viewTypeStr;
 }
 
 QJsonObject copyFields(const QJsonValue &res)
@@ -121,7 +93,7 @@ QStringList slotList(const QString &type, const QJsonObject &fields)
         return {QStringLiteral("入店截图"), QStringLiteral("拉到底截图"), QStringLiteral("开团提醒截图"),
                 QStringLiteral("淘宝账号截图")};
 
-    const bool known = isKnownType(type);
+    const bool known = netflow::isKnownType(type);
     const bool keywordType = type == QLatin1String("1") || type == QLatin1String("5");
     QStringList out;
     const QJsonValue view = fields.value(QStringLiteral("viewTypeStr"));

@@ -2,7 +2,8 @@
 // The taken netflow mission as viewTakenMission returns it (the `res`
 // object), and what the execution screen derives from it: the fields its
 // type needs, the masked title, the picture address, the screenshot slots,
-// the type line and the Taobao hand-off address.
+// and the Taobao hand-off address. The type codes, their labels and the
+// type line are the netflow records' (NetflowMission.h).
 //
 // Every reader accepts any JSON: a missing key, a null or a wrong type reads
 // as no value (empty text, 0), never as a crash.
@@ -16,13 +17,6 @@ namespace NetflowMissionDetail {
 // The text form of a type value ("%@"): the number 5 and the text "5" both
 // give "5".
 QString typeText(const QJsonValue &type);
-// "1", "5", "6", "7", "8" or "9".
-bool isKnownType(const QString &type);
-// The label of the type line ("(普通)" ...); empty for an unknown type.
-QString typeLabel(const QString &type);
-// "任务类型" + label + ":" + viewTypeStr, or the "cannot be done" line.
-QString typeLine(const QString &type, const QString &viewTypeStr);
-
 // The fields of `res` that a mission of its type shows, under the record's
 // own names: `type` as its text form, `itemTitle` masked for "1" and "5".
 // Empty for an unknown type (or a `res` that is no object).

@@ -1,6 +1,6 @@
 // What the execution screen derives from a taken mission: the fields kept
-// per type, the title masks, the picture address, the screenshot slots,
-// the type line and the Taobao hand-off address.
+// per type, the title masks, the picture address, the screenshot slots and
+// the Taobao hand-off address.
 #include "missions/netflow/NetflowMissionDetail.h"
 
 #include <QJsonArray>
@@ -84,30 +84,6 @@ TEST(NetflowSlots, SlotListByTypeViewTypeStrAndCompare)
         SCOPED_TRACE(std::string(c.type) + " " + c.fields);
         EXPECT_EQ(str(D::slotList(QString::fromLatin1(c.type), obj(c.fields))),
                   QString::fromUtf16(c.expected).toStdString());
-    }
-}
-
-TEST(NetflowTypeLine, LabelAndViewTypeStrOrTheCannotBeDoneLine)
-{
-    struct Case {
-        const char *type;
-        const char16_t *view;
-        const char16_t *line;
-    };
-    const Case cases[] = {
-        {"1", u"浏览宝贝", u"任务类型(普通):浏览宝贝"},
-        {"5", u"加购物车", u"任务类型(自定义):加购物车"},
-        {"6", u"收藏宝贝", u"任务类型(淘口令):收藏宝贝"},
-        {"7", u"x", u"任务类型(淘客任务):x"},
-        {"8", u"", u"任务类型(聚划算):"},
-        {"9", u"领券", u"任务类型(领券):领券"},
-        {"2", u"浏览宝贝", u"任务类型:当前任务错误，不可做"},
-        {"", u"", u"任务类型:当前任务错误，不可做"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(D::typeLine(QString::fromLatin1(c.type), QString::fromUtf16(c.view)).toStdString(),
-                  QString::fromUtf16(c.line).toStdString());
     }
 }
 
