@@ -52,6 +52,7 @@ void registerWalletRoutes(Store &store);
 void registerNoticeRoutes(Store &store);
 void registerContactRoutes(Store &store);
 void registerNetflowRoutes(Store &store);
+void registerBuyerShowRoutes(Store &store);
 void registerAllRoutes(Store &store);
 
 } // namespace testserver

@@ -191,9 +191,15 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
         EXPECT_TRUE(first->topViewController()->isViewInWindow());
         saveShot(QStringLiteral("home-family-%1").arg(c.row), window.get());
 
-        // The second tab's back button closes the whole bar too.
+        // The buyer-show family closes from its hall's back button only;
+        // the free-trial family's second tab has one too.
         tabs->tapTabBarItem(1);
         auto *secondBack = second->navigationBar()->findChild<Button *>("backAction");
+        if (c.row == 1) {
+            EXPECT_FALSE(secondBack);
+            tabs->tapTabBarItem(0);
+            secondBack = first->navigationBar()->findChild<Button *>("backAction");
+        }
         ASSERT_TRUE(secondBack);
         secondBack->tap();
         EXPECT_EQ(nav->presentedViewController(), nullptr);
@@ -208,5 +214,8 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
     auto first = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[0]);
     first->navigationBar()->findChild<Button *>("backAction")->tap();
     EXPECT_EQ(nav->presentedViewController(), nullptr);
-    EXPECT_TRUE(server().requests().isEmpty()) << "the families load nothing of the home tab";
+    for (const auto &rq : server().requests())
+        EXPECT_TRUE(rq.storage || rq.path.startsWith(QLatin1String("/BuyerShowMissionController/"))
+                    || rq.path == QLatin1String("/ContactController/listQQ"))
+            << "the families load nothing of the home tab: " << rq.path.toStdString();
 }

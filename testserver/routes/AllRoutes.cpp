@@ -14,6 +14,7 @@ void registerAllRoutes(Store &store)
     registerNoticeRoutes(store);
     registerContactRoutes(store);
     registerNetflowRoutes(store);
+    registerBuyerShowRoutes(store);
 }
 
 } // namespace testserver

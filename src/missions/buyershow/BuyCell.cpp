@@ -1,0 +1,43 @@
+#include "missions/buyershow/BuyCell.h"
+
+#include "platform/Controls.h"
+
+#include "ui_BuyCell.h"
+
+BuyCell::BuyCell(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(new Ui::BuyCell)
+{
+}
+
+BuyCell::~BuyCell()
+{
+    delete m_ui;
+}
+
+BuyCell *BuyCell::fromNib(QWidget *parent)
+{
+    auto *cell = new BuyCell(parent);
+    cell->m_ui->setupUi(cell);
+    cell->task_ID = cell->m_ui->task_ID;
+    cell->details = cell->m_ui->details;
+    cell->next_stepLable = cell->m_ui->next_stepLable;
+    ui::setBackgroundColor(cell, Qt::white);
+    for (Label *caption : {cell->m_ui->caption_id, cell->m_ui->caption_status}) {
+        caption->setFont(ui::systemFont(14));
+        caption->setTextColor(ui::rgb(0.52, 0.52, 0.52));
+    }
+    cell->task_ID->setFont(ui::systemFont(15));
+    cell->details->setFont(ui::systemFont(15));
+    cell->details->setTextColor(ui::rgb(1.0, 0.37, 0.32));
+    cell->next_stepLable->setFont(ui::systemFont(13));
+    cell->next_stepLable->setTextColor(ui::rgb(0, 0.48, 1.0));
+    return cell;
+}
+
+void BuyCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (next_stepLable)
+        next_stepLable->move(width() - 15 - next_stepLable->width(), next_stepLable->y());
+}

@@ -1,0 +1,74 @@
+#pragma once
+// What the buyer-show tests share: the loopback server with the member's
+// endpoints open, canned replies, and a direct call for the server's rules.
+#include "support/ScreenHost.h"
+
+#include "missions/buyershow/BuyerShowRequest.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+class BuyerShowFixture : public ScreenHost
+{
+protected:
+    void SetUp() override
+    {
+        ScreenHost::SetUp();
+        startServer(false);
+    }
+
+    static testserver::CannedReply json(const QByteArray &body)
+    {
+        testserver::CannedReply r;
+        r.body = body;
+        return r;
+    }
+    // A server error page: the request fails in transport terms.
+    static testserver::CannedReply broken()
+    {
+        testserver::CannedReply r;
+        r.status = 500;
+        r.contentType = "text/html";
+        r.body = "<html>error</html>";
+        return r;
+    }
+
+    int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
+    testserver::RecordedRequest last(const QString &path) const { return m_server->requestsTo(path).last(); }
+
+    // Posts through the client's road and waits for the reply's object
+    // (empty on a transport failure).
+    QJsonObject call(const QString &path, const QVariantMap &params = {})
+    {
+        bool done = false;
+        QJsonObject out;
+        buyershow::post(
+            path, params.isEmpty() ? std::nullopt : std::optional<QVariantMap>(params),
+            [&](const ReplyEnvelope &reply) {
+                out = reply.object();
+                done = true;
+            },
+            [&](const HttpError &) { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return out;
+    }
+
+    QByteArray admin(const QString &pathAndQuery)
+    {
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.post(QNetworkRequest(QUrl(m_server->baseUrl() + pathAndQuery)), QByteArray());
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    }
+
+    // An approved account and a profile photo: what a reservation needs.
+    int readyToReserve(const QString &accountName = QStringLiteral("tb_buyer_one"))
+    {
+        server().addPhoto(QStringLiteral("http://") + server().storageHost() + QStringLiteral("/uploads/me.jpg"));
+        return server().addAccount(accountName, 2);
+    }
+};
