@@ -31,6 +31,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "platform/SelfClosingAlert.h"
 #include "platform/Settings.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
@@ -716,16 +717,7 @@ void D0_task_View::openTaobao()
 
 void D0_task_View::showAlert(const QString &message)
 {
-    auto *alert = new AlertView(QStringLiteral("提示:"), message, QString());
-    alert->present();
-    QPointer<AlertView> guard(alert);
-    Clock::singleShot(
-        kSelfClosingMs,
-        [guard] {
-            if (guard)
-                guard->dismissWithClickedButtonIndex(0, false);
-        },
-        alert);
+    selfclosing::show(QStringLiteral("提示:"), message, kSelfClosingMs);
 }
 
 void D0_task_View::removeHud()
