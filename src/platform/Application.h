@@ -64,6 +64,9 @@ public:
     bool openURL(const QUrl &url);
     const QList<QUrl> &openedURLs() const { return m_opened; }
     void setOpensURLsForReal(bool real) { m_realOpen = real; }
+    // Whether the client talks to the desktop (opens URLs, shows desktop
+    // notifications); off in tests.
+    bool opensURLsForReal() const { return m_realOpen; }
 
     // Notification permission (newer settings API and the older one).
     void registerUserNotificationSettings(int types);

@@ -3,6 +3,10 @@
 // analytics kit, the social-sharing kit with its QZone, WeChat and QQ
 // connectors, the deep-sleep preventer, system sounds and local
 // notifications. They record what they are asked so that tests can see it.
+// System sounds and local notifications live in files of their own.
+#include "platform/LocalNotifications.h"
+#include "platform/SystemSound.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -101,22 +105,3 @@ private:
     int m_plays = 0;
 };
 
-class SystemSound
-{
-public:
-    static void play(const QString &name);
-    static QStringList played();
-    static void reset();
-};
-
-class LocalNotifications
-{
-public:
-    struct Note {
-        QString body;
-        QString soundName;
-    };
-    static void schedule(const Note &note);
-    static QList<Note> scheduled();
-    static void reset();
-};
