@@ -1,0 +1,31 @@
+#pragma once
+// The open row of a mission on the available list: the item's title, shop,
+// price and type name, and the take button, laid out by the form
+// "TaskCell".
+#include <QPointer>
+#include <QWidget>
+
+class Button;
+class Label;
+
+namespace Ui {
+class TaskCell;
+}
+
+class TaskCell : public QWidget
+{
+    Q_OBJECT
+public:
+    static TaskCell *fromNib(QWidget *parent = nullptr);
+    ~TaskCell() override;
+
+    QPointer<Label> baby_name;   // the item's title
+    QPointer<Label> shop_name;   // the shop's name
+    QPointer<Label> baby_Price;  // the item's price
+    QPointer<Label> baby_Type;   // the type name
+    QPointer<Button> take_baby;  // take this mission
+
+private:
+    explicit TaskCell(QWidget *parent);
+    Ui::TaskCell *m_ui = nullptr;
+};

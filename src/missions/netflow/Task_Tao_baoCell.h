@@ -1,0 +1,28 @@
+#pragma once
+// A row of the tasks tab: the status title, its description and the number
+// of the member's missions in that status, laid out by the form
+// "Task_Tao_baoCell".
+#include <QPointer>
+#include <QWidget>
+
+class Label;
+
+namespace Ui {
+class Task_Tao_baoCell;
+}
+
+class Task_Tao_baoCell : public QWidget
+{
+    Q_OBJECT
+public:
+    static Task_Tao_baoCell *fromNib(QWidget *parent = nullptr);
+    ~Task_Tao_baoCell() override;
+
+    QPointer<Label> Task_name_lab_1; // the row title
+    QPointer<Label> Task_name_lab_3; // the row description
+    QPointer<Label> Task_all_type;   // the count
+
+private:
+    explicit Task_Tao_baoCell(QWidget *parent);
+    Ui::Task_Tao_baoCell *m_ui = nullptr;
+};
