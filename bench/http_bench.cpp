@@ -1,8 +1,8 @@
 // One KTHttpTools post round trip against the in-process test server,
 // against a bare QNetworkAccessManager post of the same form. Prints the
 // ratio; not a test.
-#include "common/KTHttpTools.h"
-#include "common/Url.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/Url.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 

@@ -4,7 +4,7 @@
 // against a bare QNetworkAccessManager multipart post of the same JPEG bytes
 // (with its own signature request). Rounds alternate between the two;
 // prints one RESULT line with the per-round time ratios. Not a test.
-#include "common/Url.h"
+#include "common/road/Url.h"
 #include "missions/netflow/NetflowUpload.h"
 #include "platform/HttpClient.h"
 #include "platform/JpegEncoder.h"

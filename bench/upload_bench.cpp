@@ -5,7 +5,7 @@
 // bytes from memory (with its own signature request). Each variant runs in
 // a child process of its own so that its peak memory can be read; prints
 // time and peak-memory growth of both and their ratios. Not a test.
-#include "common/Url.h"
+#include "common/road/Url.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
@@ -13,7 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ViewController.h"
-#include "shopaccounts/ImageUpload.h"
+#include "common/road/ImageUpload.h"
 
 #include "TestServer.h"
 

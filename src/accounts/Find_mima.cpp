@@ -1,13 +1,13 @@
 #include "accounts/Find_mima.h"
 
 #include "accounts/SmsForm.h"
-#include "accounts/View_login.h"
-#include "common/Check_net.h"
-#include "common/KTHttpTools.h"
+#include "common/AppFlow.h"
+#include "common/road/Check_net.h"
+#include "common/road/KTHttpTools.h"
 #include "common/Regular_expression.h"
-#include "common/ReplyEnvelope.h"
-#include "common/TopBar.h"
-#include "common/Url.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/views/TopBar.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -103,12 +103,12 @@ void Find_mima::back_lk()
 
 void Find_mima::back()
 {
-    presentViewController(std::make_shared<View_login>(), true);
+    AppFlow::presentLogin(*this, true);
 }
 
 void Find_mima::back_login()
 {
-    presentViewController(std::make_shared<View_login>(), true);
+    AppFlow::presentLogin(*this, true);
 }
 
 // ---- The code

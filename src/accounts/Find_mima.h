@@ -9,7 +9,7 @@
 // Like the other full-screen forms of the settings family, it has the tab
 // bar controller as its base class but holds no tabs; its own scroll view
 // covers the whole screen.
-#include "accounts/SmsCountdown.h"
+#include "common/views/SmsCountdown.h"
 #include "platform/TabBarController.h"
 
 #include <QPointer>

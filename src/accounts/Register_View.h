@@ -8,7 +8,7 @@
 // On the phone this screen has the tab-bar controller as its base class
 // without holding any tabs; here it is a plain screen, which is all it
 // ever uses of that base.
-#include "accounts/SmsCountdown.h"
+#include "common/views/SmsCountdown.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>

@@ -1,15 +1,15 @@
 #include "accounts/Set_Up_View.h"
 
 #include "accounts/Find_mima.h"
-#include "accounts/VersionCheck.h"
-#include "accounts/View_login.h"
-#include "app/AppDelegate.h"
-#include "common/Check_net.h"
-#include "common/KTHttpTools.h"
-#include "common/ReplyEnvelope.h"
-#include "common/TitleInsetButton.h"
-#include "common/TopBar.h"
-#include "common/Url.h"
+#include "common/road/VersionCheck.h"
+#include "common/AppFlow.h"
+#include "common/DocumentFiles.h"
+#include "common/road/Check_net.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/views/TitleInsetButton.h"
+#include "common/views/TopBar.h"
+#include "common/road/Url.h"
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
@@ -35,9 +35,7 @@
 namespace {
 
 const QString kTaskTo = QStringLiteral("TaskTo.plist");
-const QString kData2 = QStringLiteral("data2.plist");
 const QString kState = QStringLiteral("state");
-const QString kSta = QStringLiteral("sta");
 
 // A settings row: white, its title in black at the left with an inset of 20.
 Button *rowButton(QWidget *parent, double y, double w, double h, const QString &title)
@@ -191,7 +189,7 @@ void Set_Up_View::onCheckVersion()
     auto self = sharedAs<Set_Up_View>();
     VersionCheck::send([self](const ReplyEnvelope &reply) {
         if (reply.needWarnLogin() == 1) {
-            self->presentViewController(std::make_shared<View_login>(), true);
+            AppFlow::presentLogin(*self, true);
             return;
         }
         const VersionCheck::Info info = VersionCheck::read(reply);
@@ -301,18 +299,13 @@ void Set_Up_View::mm()
     // The login screen comes on a later turn of the main loop.
     auto self = sharedAs<Set_Up_View>();
     QMetaObject::invokeMethod(
-        this, [self] { self->presentViewController(std::make_shared<View_login>(), true, [] {}); },
+        this, [self] { AppFlow::presentLogin(*self, true, [] {}); },
         Qt::QueuedConnection);
 }
 
 void Set_Up_View::login_sta()
 {
-    const QString path = Paths::documentFile(kData2);
-    auto dict = PropertyList::readDictionary(path);
-    if (!dict)
-        return;
-    dict->remove(kSta);
-    PropertyList::writeDictionary(path, *dict);
+    LoginMarker::clear();
 }
 
 // ---- Closing the client
@@ -325,13 +318,11 @@ void Set_Up_View::login_sta()
 // the next launch opens the tab frame.
 void Set_Up_View::exitApplication()
 {
-    if (AppDelegate *delegate = AppDelegate::shared()) {
-        auto *window = new Window;
-        window->setGeometry(QRect(QPoint(0, 0), Window::screenSize()));
-        delegate->setWindow(window);
-        window->setWindowOpacity(0.0);
-        ViewAnimation::animateFrame(window, QRectF(0, window->width(), 0, 0), 1000);
-    }
+    auto *window = new Window;
+    window->setGeometry(QRect(QPoint(0, 0), Window::screenSize()));
+    window->setWindowOpacity(0.0);
+    ViewAnimation::animateFrame(window, QRectF(0, window->width(), 0, 0), 1000);
+    AppFlow::replaceWindow(window);
     Clock::singleShot(1000, [] { ProcessExit::exit(0); });
 }
 

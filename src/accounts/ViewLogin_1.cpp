@@ -1,12 +1,14 @@
 #include "accounts/ViewLogin_1.h"
 
-#include "accounts/LoginSuccess.h"
+#include "common/AppFlow.h"
+#include "common/DocumentFiles.h"
+#include "common/identity/DeviceReport.h"
 #include "accounts/SmsForm.h"
-#include "common/Check_net.h"
-#include "common/KTHttpTools.h"
+#include "common/road/Check_net.h"
+#include "common/road/KTHttpTools.h"
 #include "common/Regular_expression.h"
-#include "common/ReplyEnvelope.h"
-#include "common/Url.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -177,17 +179,17 @@ void ViewLogin_1::find_mima()
 
 void ViewLogin_1::login()
 {
-    LoginSuccess::showFrame();
+    AppFlow::showFrame();
 }
 
 void ViewLogin_1::login_sta()
 {
-    LoginSuccess::markLoggedIn();
+    LoginMarker::set();
 }
 
 void ViewLogin_1::uk()
 {
-    LoginSuccess::reportDevice();
+    DeviceReport::send();
 }
 
 // ---- Leaving

@@ -7,7 +7,7 @@
 // A successful login ends like the password login: a new tab frame becomes
 // the window's root, "sta" = "yes" goes into Documents/data2.plist and the
 // device UUID is reported. The screen touches no other stored state.
-#include "accounts/SmsCountdown.h"
+#include "common/views/SmsCountdown.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>

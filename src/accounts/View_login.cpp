@@ -1,15 +1,17 @@
 #include "accounts/View_login.h"
 
 #include "accounts/Find_mima.h"
-#include "accounts/LoginSuccess.h"
+#include "common/AppFlow.h"
+#include "common/DocumentFiles.h"
+#include "common/identity/DeviceReport.h"
 #include "accounts/Register_View.h"
 #include "accounts/ViewLogin_1.h"
 
-#include "common/Check_net.h"
-#include "common/CredentialStore.h"
-#include "common/KTHttpTools.h"
-#include "common/ReplyEnvelope.h"
-#include "common/Url.h"
+#include "common/road/Check_net.h"
+#include "common/identity/CredentialStore.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -410,17 +412,17 @@ void View_login::haha()
 
 void View_login::onLogin()
 {
-    LoginSuccess::showFrame();
+    AppFlow::showFrame();
 }
 
 void View_login::login_sta()
 {
-    LoginSuccess::markLoggedIn();
+    LoginMarker::set();
 }
 
 void View_login::uk()
 {
-    LoginSuccess::reportDevice();
+    DeviceReport::send();
 }
 
 // ---- Other screens

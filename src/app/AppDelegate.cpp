@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "accounts/View_login.h"
+#include "app/AppFlowHooks.h"
 #include "app/HWTabBarViewController.h"
+#include "common/DocumentFiles.h"
 #include "platform/Clock.h"
 #include "platform/Kits.h"
 #include "platform/Log.h"
@@ -49,6 +51,10 @@ void AppDelegate::setWindow(Window *window)
 
 bool AppDelegate::didFinishLaunching(const QVariantMap &)
 {
+    // The screens reach the login screen, the frame and the window through
+    // these hooks.
+    AppFlowHooks::install();
+
     // 1. Usage analytics, with its console logging on.
     AnalyticsKit::shared().setLogEnabled(true);
     AnalyticsKit::shared().startWithAppKey(Settings::value(SettingKey::AnalyticsAppKey));
@@ -65,8 +71,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &)
     m_window->setGeometry(QRect(m_window->pos(), Window::screenSize()));
 
     // 5. First screen by the login marker: any "sta" opens the tab frame.
-    const auto data2 = PropertyList::readDictionary(Paths::documentFile(QStringLiteral("data2.plist")));
-    if (data2 && data2->contains(QStringLiteral("sta"))) {
+    if (LoginMarker::isSet()) {
         m_window->setRootViewController(std::make_shared<HWTabBarViewController>());
     } else {
         auto nav = std::make_shared<NavigationController>(std::make_shared<View_login>());

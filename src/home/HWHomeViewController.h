@@ -8,7 +8,7 @@
 // version check when its view loads; it observes "tongzhi" (new balance
 // from the withdrawal screen) and "main_View" (the member tapped "主页"),
 // and posts "first_to_allmoney" after each balance reply.
-#include "accounts/VersionCheck.h"
+#include "common/road/VersionCheck.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
 

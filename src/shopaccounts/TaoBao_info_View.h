@@ -4,7 +4,7 @@
 // answer of the server is shown and announced with "tongzhi_bangding" so
 // that the account list recounts.
 #include "platform/ViewController.h"
-#include "shopaccounts/ImageUpload.h"
+#include "common/road/ImageUpload.h"
 
 #include <QPointer>
 #include <memory>

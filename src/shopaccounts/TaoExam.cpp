@@ -1,6 +1,6 @@
 #include "shopaccounts/TaoExam.h"
 
-#include "common/TopBar.h"
+#include "common/views/TopBar.h"
 #include "platform/Controls.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"

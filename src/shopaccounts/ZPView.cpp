@@ -1,9 +1,9 @@
 #include "shopaccounts/ZPView.h"
 
-#include "common/KTHttpTools.h"
-#include "common/ReplyEnvelope.h"
-#include "common/TopBar.h"
-#include "common/Url.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/views/TopBar.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"

@@ -10,7 +10,7 @@
 // deletes exactly the photos whose tiles are marked. A list load that has
 // been overtaken by a newer one is dropped, downloads included.
 #include "platform/ViewController.h"
-#include "shopaccounts/ImageUpload.h"
+#include "common/road/ImageUpload.h"
 
 #include <QImage>
 #include <QJsonValue>

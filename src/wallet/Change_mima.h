@@ -5,7 +5,7 @@
 // (/FinanceController/setPassword); the server judges the form and its
 // msg is shown under "修改密码". Opened from the settings row "修改提款密码"
 // and from the withdrawal sheet's forgot-password button.
-#include "accounts/SmsCountdown.h"
+#include "common/views/SmsCountdown.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>

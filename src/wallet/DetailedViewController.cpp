@@ -1,11 +1,11 @@
 #include "wallet/DetailedViewController.h"
 
-#include "accounts/View_login.h"
-#include "common/KTHttpTools.h"
+#include "common/AppFlow.h"
+#include "common/road/KTHttpTools.h"
 #include "common/Money.h"
-#include "common/ReplyEnvelope.h"
-#include "common/TopBar.h"
-#include "common/Url.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/views/TopBar.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -100,7 +100,7 @@ void DetailedViewController::caiwu()
             qCDebug(lcWallet).noquote() << "-------response------" + replyText(reply);
             const ReplyEnvelope envelope(reply);
             if (envelope.needWarnLogin() == 1) {
-                self->presentViewController(std::make_shared<View_login>(), true);
+                AppFlow::presentLogin(*self, true);
                 return;
             }
             self->all_year_arr = Json::array(envelope.res());

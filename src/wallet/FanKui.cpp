@@ -1,11 +1,11 @@
 #include "wallet/FanKui.h"
 
-#include "accounts/View_login.h"
-#include "common/Check_net.h"
-#include "common/KTHttpTools.h"
-#include "common/ReplyEnvelope.h"
-#include "common/TopBar.h"
-#include "common/Url.h"
+#include "common/AppFlow.h"
+#include "common/road/Check_net.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/views/TopBar.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -152,7 +152,7 @@ void FanKui::tijiao()
             qCDebug(lcWallet) << "feed reply" << reply;
             const ReplyEnvelope envelope(reply);
             if (envelope.needWarnLogin() == 1) {
-                self->presentViewController(std::make_shared<View_login>(), true);
+                AppFlow::presentLogin(*self, true);
                 return;
             }
             self->removeHud();

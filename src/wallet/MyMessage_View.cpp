@@ -1,11 +1,11 @@
 #include "wallet/MyMessage_View.h"
 
-#include "accounts/View_login.h"
-#include "common/Check_net.h"
-#include "common/KTHttpTools.h"
-#include "common/ReplyEnvelope.h"
-#include "common/TopBar.h"
-#include "common/Url.h"
+#include "common/AppFlow.h"
+#include "common/road/Check_net.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/views/TopBar.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -79,7 +79,7 @@ void MyMessage_View::message()
         [self](const QJsonValue &json) {
             const ReplyEnvelope reply(json);
             if (reply.needWarnLogin() == 1) {
-                self->presentViewController(std::make_shared<View_login>(), true);
+                AppFlow::presentLogin(*self, true);
                 return;
             }
             qCDebug(lcWallet).noquote() << "消息列表" << compact(json);

@@ -1,11 +1,11 @@
 #include "wallet/Ti_Xian_View.h"
 
-#include "accounts/View_login.h"
-#include "common/Check_net.h"
-#include "common/KTHttpTools.h"
+#include "common/AppFlow.h"
+#include "common/road/Check_net.h"
+#include "common/road/KTHttpTools.h"
 #include "common/Money.h"
-#include "common/ReplyEnvelope.h"
-#include "common/Url.h"
+#include "common/road/ReplyEnvelope.h"
+#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -14,7 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PayPasswordSheet.h"
 #include "platform/TabBarController.h"
-#include "wallet/BackTopBar.h"
+#include "common/views/BackTopBar.h"
 #include "wallet/Change_mima.h"
 
 #include <QEvent>
@@ -119,7 +119,7 @@ void Ti_Xian_View::Ding_lan()
 {
     QWidget *v = view();
     const double W = v->width();
-    wallet::buildBackTopBar(v, [this] { Btn_back(); });
+    topbar::buildBackTopBar(v, [this] { Btn_back(); });
 
     auto *accountBox = new QWidget(v);
     accountBox->setObjectName(QStringLiteral("account_box"));
@@ -339,7 +339,7 @@ void Ti_Xian_View::resignAll()
 
 void Ti_Xian_View::presentLogin()
 {
-    presentViewController(std::make_shared<View_login>(), true);
+    AppFlow::presentLogin(*this, true);
 }
 
 // Events of sheets opened by other screens are not this screen's business.

@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/TabBarController.h"
-#include "wallet/BackTopBar.h"
+#include "common/views/BackTopBar.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void User_View::Ding_lan()
     const double W = v->width();
 
     // The blue band and bar; the "返回" button inside the bar runs Btn_back.
-    wallet::buildBackTopBar(v, [this] { Btn_back(); });
+    topbar::buildBackTopBar(v, [this] { Btn_back(); });
 
     // The avatar row: a fixed picture, no reaction to taps.
     auto *avatarRow = new QWidget(v);

@@ -5,7 +5,7 @@
 
 #include "accounts/Register_View.h"
 #include "accounts/View_login.h"
-#include "common/UM.h"
+#include "common/identity/UM.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
 #include "platform/NavigationController.h"

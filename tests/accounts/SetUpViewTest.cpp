@@ -5,7 +5,7 @@
 
 #include "accounts/Find_mima.h"
 #include "accounts/Set_Up_View.h"
-#include "accounts/VersionCheck.h"
+#include "common/road/VersionCheck.h"
 #include "accounts/View_login.h"
 #include "app/AppDelegate.h"
 #include "app/HWTabBarViewController.h"

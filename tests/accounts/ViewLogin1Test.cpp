@@ -7,7 +7,7 @@
 #include "accounts/ViewLogin_1.h"
 #include "accounts/View_login.h"
 #include "app/HWTabBarViewController.h"
-#include "common/UM.h"
+#include "common/identity/UM.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
 #include "platform/NavigationController.h"

@@ -1,6 +1,6 @@
 // The remembered login password lives in the keychain; a clear-text
 // "PASSWORD" left in Documents/data.plist moves there and leaves the file.
-#include "common/CredentialStore.h"
+#include "common/identity/CredentialStore.h"
 #include "platform/Keychain.h"
 #include "platform/KeychainTesting.h"
 #include "platform/PropertyList.h"

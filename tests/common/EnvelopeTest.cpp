@@ -1,5 +1,5 @@
 // Typed readers of replies: what nulls, wrong types and odd numbers become.
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 
 #include <QJsonDocument>
 #include <climits>

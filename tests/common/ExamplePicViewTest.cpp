@@ -4,7 +4,7 @@
 // codes hide while the screen is shown.
 #include "CommonScreenFixture.h"
 
-#include "common/example_pic_view.h"
+#include "common/views/example_pic_view.h"
 #include "platform/Images.h"
 
 #include <QScrollBar>

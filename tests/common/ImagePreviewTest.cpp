@@ -3,9 +3,9 @@
 // that shows a picture by its address under the navigation bar.
 #include "CommonScreenFixture.h"
 
-#include "common/PVScanImage.h"
-#include "common/TitleInsetButton.h"
-#include "common/previewPic.h"
+#include "common/views/PVScanImage.h"
+#include "common/views/TitleInsetButton.h"
+#include "common/views/previewPic.h"
 #include "platform/Images.h"
 #include "platform/Settings.h"
 #include "platform/ViewAnimation.h"

@@ -1,7 +1,7 @@
 // KTHttpTools and Url: the URL a request goes to and the header that tells
 // KTHttpTools' requests from those of a bare HTTP client.
-#include "common/KTHttpTools.h"
-#include "common/ReplyEnvelope.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/ReplyEnvelope.h"
 #include "platform/HttpTestFixture.h"
 
 class KTHttpToolsTest : public HttpTest

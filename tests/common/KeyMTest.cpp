@@ -1,6 +1,6 @@
 // KeyM: one archived object per service, read back unchanged; unreadable
 // items count as missing and are logged.
-#include "common/KeyM.h"
+#include "common/identity/KeyM.h"
 #include "platform/Keychain.h"
 #include "platform/KeychainTesting.h"
 

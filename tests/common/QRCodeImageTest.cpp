@@ -2,8 +2,8 @@
 // qrencode's own, the code size rule, sharp module blocks, the colour and
 // transparency rule, the centre picture on its white square, and the
 // corner radius limits.
-#include "common/QRCodeImage.h"
-#include "common/RoundRectImage.h"
+#include "common/views/QRCodeImage.h"
+#include "common/views/RoundRectImage.h"
 #include "platform/Images.h"
 #include "platform/Window.h"
 

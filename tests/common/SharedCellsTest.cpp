@@ -4,10 +4,10 @@
 // and a long step text wraps instead of being cut.
 #include "CommonScreenFixture.h"
 
-#include "common/BuySubCell.h"
-#include "common/Integral_task_detail_cell.h"
-#include "common/MiViewCell.h"
-#include "common/SubHeadCell.h"
+#include "common/views/BuySubCell.h"
+#include "common/views/Integral_task_detail_cell.h"
+#include "common/views/MiViewCell.h"
+#include "common/views/SubHeadCell.h"
 #include "platform/TableView.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 // UM: the device UUID is created once, kept in the keychain and answered
 // unchanged afterwards, across restarts and even when the keychain fails;
 // the interface-address dictionary lists the interfaces that are up.
-#include "common/KeyM.h"
-#include "common/UM.h"
+#include "common/identity/KeyM.h"
+#include "common/identity/UM.h"
 #include "platform/Keychain.h"
 #include "platform/KeychainTesting.h"
 

@@ -1,6 +1,6 @@
 // The frame accessors: each getter reads its part of the frame, each setter
 // changes only its own part.
-#include "common/ViewFrame.h"
+#include "common/views/ViewFrame.h"
 
 #include "platform/Controls.h"
 

@@ -3,7 +3,7 @@
 // short tip, the network gate and failures, and the frame's tab bar.
 #include "support/AppFixture.h"
 
-#include "common/QRCodeImage.h"
+#include "common/views/QRCodeImage.h"
 #include "home/YaoQing_View.h"
 #include "platform/Controls.h"
 #include "platform/Images.h"

@@ -3,7 +3,7 @@
 // and the lifetime of callbacks.
 #include "platform/HttpTestFixture.h"
 
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 #include "platform/FormEncoding.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // Fixture of the request tests: a throwaway data folder, a manual clock, an
 // empty cookie jar and a loopback test server that the client's Url points
 // at. Outcome records what a request's callbacks received.
-#include "common/Url.h"
+#include "common/road/Url.h"
 #include "platform/Clock.h"
 #include "platform/CookieStore.h"
 #include "platform/HttpClient.h"

@@ -7,7 +7,7 @@
 #include "platform/JpegEncoder.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "shopaccounts/ImageUpload.h"
+#include "common/road/ImageUpload.h"
 #include "shopaccounts/TaoBao_info_View.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "platform/Controls.h"
 #include "platform/ViewAnimation.h"
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 #include "shopaccounts/ZPView.h"
 
 #include <QFile>

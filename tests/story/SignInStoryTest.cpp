@@ -8,7 +8,7 @@
 #include "accounts/View_login.h"
 #include "app/AppDelegate.h"
 #include "app/HWTabBarViewController.h"
-#include "common/Url.h"
+#include "common/road/Url.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/CookieStore.h"

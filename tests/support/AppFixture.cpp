@@ -1,8 +1,9 @@
 #include "support/AppFixture.h"
 
 #include "app/AppDelegate.h"
-#include "common/UM.h"
-#include "common/Url.h"
+#include "app/AppFlowHooks.h"
+#include "common/identity/UM.h"
+#include "common/road/Url.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/ContentPresenter.h"
@@ -51,6 +52,7 @@ void AppFixture::SetUp()
     AlertView::dismissAll();
     ContentPresenter::shared().reset();
     CookieStore::clearForTesting();
+    AppFlowHooks::install();
 }
 
 void AppFixture::TearDown()

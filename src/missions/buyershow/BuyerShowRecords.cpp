@@ -1,6 +1,6 @@
 #include "missions/buyershow/BuyerShowRecords.h"
 
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "missions/buyershow/BuyerShowRequest.h"
 
-#include "common/KTHttpTools.h"
-#include "common/Url.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/Url.h"
 #include "platform/Log.h"
 
 namespace buyershow {

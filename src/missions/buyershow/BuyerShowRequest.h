@@ -3,7 +3,7 @@
 // URL and the endpoint path, with no network gate (this family asks none).
 // The whole reply goes to the log at debug level only: it holds Taobao
 // account names and seller QQ numbers.
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 #include "platform/HttpClient.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "missions/buyershow/NewBuyViewController.h"
 
-#include "common/FamilyBar.h"
+#include "common/views/FamilyBar.h"
 #include "common/Money.h"
 #include "missions/buyershow/BMCollectionCell.h"
 #include "missions/buyershow/BuyJoinViewController.h"

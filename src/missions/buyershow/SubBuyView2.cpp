@@ -1,8 +1,8 @@
 #include "missions/buyershow/SubBuyView2.h"
 
-#include "common/BuySubCell.h"
+#include "common/views/BuySubCell.h"
 #include "common/Money.h"
-#include "common/SubHeadCell.h"
+#include "common/views/SubHeadCell.h"
 #include "missions/buyershow/BuyerShowRequest.h"
 #include "missions/buyershow/CancelView.h"
 #include "missions/buyershow/FamilyChrome.h"

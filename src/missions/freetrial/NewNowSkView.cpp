@@ -1,6 +1,6 @@
 #include "missions/freetrial/NewNowSkView.h"
 
-#include "common/FamilyBar.h"
+#include "common/views/FamilyBar.h"
 #include "platform/Controls.h"
 
 void NewNowSkView::viewDidLoad()

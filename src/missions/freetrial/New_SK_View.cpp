@@ -1,6 +1,6 @@
 #include "missions/freetrial/New_SK_View.h"
 
-#include "common/FamilyBar.h"
+#include "common/views/FamilyBar.h"
 #include "platform/Controls.h"
 
 void New_SK_View::viewDidLoad()

@@ -1,7 +1,7 @@
 #include "missions/netflow/NetflowMission.h"
 
 #include "common/Money.h"
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 
 #include <cmath>
 #include <limits>

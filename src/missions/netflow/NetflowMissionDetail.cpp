@@ -1,6 +1,6 @@
 #include "missions/netflow/NetflowMissionDetail.h"
 
-#include "common/ReplyEnvelope.h"
+#include "common/road/ReplyEnvelope.h"
 #include "missions/netflow/NetflowMission.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // the screen is covered.
 #include "D0TaskFixture.h"
 
-#include "common/example_pic_view.h"
+#include "common/views/example_pic_view.h"
 #include "platform/Application.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"

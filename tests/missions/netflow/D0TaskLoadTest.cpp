@@ -3,8 +3,8 @@
 // the Taobao hand-off; hostile and failed replies.
 #include "D0TaskFixture.h"
 
-#include "common/MiViewCell.h"
-#include "common/example_pic_view.h"
+#include "common/views/MiViewCell.h"
+#include "common/views/example_pic_view.h"
 #include "platform/Application.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"

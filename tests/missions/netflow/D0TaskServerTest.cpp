@@ -3,7 +3,7 @@
 // submitted, and the server holds it for review; cancelling gives it back.
 #include "D0TaskFixture.h"
 
-#include "common/MiViewCell.h"
+#include "common/views/MiViewCell.h"
 #include "missions/netflow/NetflowMission.h"
 #include "platform/NavigationController.h"
 

@@ -3,7 +3,7 @@
 // the submission's pairs and its outcomes.
 #include "D0TaskFixture.h"
 
-#include "common/previewPic.h"
+#include "common/views/previewPic.h"
 #include "missions/netflow/NetflowUpload.h"
 #include "platform/JpegEncoder.h"
 #include "platform/NavigationController.h"

@@ -1,0 +1,205 @@
+#include "common/road/ImageUpload.h"
+
+#include "common/road/ReplyEnvelope.h"
+#include "common/road/Url.h"
+#include "platform/AlertView.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/Hud.h"
+#include "platform/ImagePicker.h"
+#include "platform/Images.h"
+#include "platform/JpegEncoder.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/ViewController.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+constexpr qint64 kHalfMiB = 524288;
+constexpr qint64 kOneMiB = 1048576;
+constexpr qint64 kTwoMiB = 2097152;
+
+// A non-empty text value, or nothing.
+QString requiredText(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+} // namespace
+
+ImageUpload::ImageUpload(ViewController *screen, Options options, Continuation continuation)
+    : m_screen(screen)
+    , m_options(options)
+    , m_continuation(std::move(continuation))
+{
+}
+
+ImageUpload::~ImageUpload()
+{
+    removeHud();
+}
+
+double ImageUpload::tierQuality(Tiers tiers, qint64 byteCount)
+{
+    if (tiers == Tiers::Binding) {
+        if (byteCount > kTwoMiB)
+            return 0.1;
+        if (byteCount > kOneMiB)
+            return 0.3;
+    } else if (byteCount > kOneMiB) {
+        return 0.1;
+    }
+    if (byteCount > kHalfMiB)
+        return 0.5;
+    return 0.9;
+}
+
+QString ImageUpload::uploadFileName(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".png");
+}
+
+void ImageUpload::presentPicker()
+{
+    const bool available = ImagePicker::isSourceTypeAvailable(ImagePicker::SourceType::PhotoLibrary);
+    if (m_options.picker == Picker::LibraryOnly && !available) {
+        AlertView::show(QStringLiteral("error"), QStringLiteral("no"), QStringLiteral("OK"));
+        return;
+    }
+    auto picker = std::make_shared<ImagePicker>();
+    if (available) {
+        picker->setSourceType(ImagePicker::SourceType::PhotoLibrary);
+        if (m_options.picker == Picker::AnyCase)
+            picker->setMediaTypes(
+                ImagePicker::availableMediaTypesForSourceType(ImagePicker::SourceType::PhotoLibrary));
+    }
+    if (m_options.picker == Picker::AnyCase)
+        picker->setAllowsEditing(false);
+    picker->didFinishPickingImage = [this](ImagePicker &p, const QImage &image) {
+        didFinishPickingImage(p, image);
+    };
+    // A cancelled pick changes nothing.
+    picker->didCancel = [](ImagePicker &p) { p.dismissViewController(true); };
+    m_screen->presentViewController(picker, true);
+}
+
+void ImageUpload::didFinishPickingImage(ImagePicker &picker, const QImage &image)
+{
+    picker.dismissViewController(true);
+    const QImage reencoded = Images::fromData(imageData(image));
+    saveImage(reencoded, QString::fromLatin1(kScratchName));
+}
+
+QByteArray ImageUpload::imageData(const QImage &image) const
+{
+    const QByteArray full = JpegEncoder::encode(image, 1.0);
+    if (full.isEmpty())
+        return full;
+    return JpegEncoder::encode(image, tierQuality(m_options.tiers, full.size()));
+}
+
+void ImageUpload::saveImage(const QImage &image, const QString &name)
+{
+    const QString path = Paths::documentFile(name);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(JpegEncoder::encode(image, 1.0));
+    else
+        qCWarning(lcShop).noquote() << "scratch image not written:" << out.errorString();
+    out.close();
+    file = path;
+    pl();
+}
+
+void ImageUpload::pl()
+{
+    removeHud();
+    hud = Hud::showHUDAddedTo(m_screen->view(), true);
+    auto keep = m_screen->shared_from_this();
+    HttpClient client; // its own client: no X-Requested-With header
+    client.postForm(
+        Url::sharedManager().main_url() + QLatin1String(kSignaturePath), std::nullopt,
+        [this, keep](const QJsonValue &reply) {
+            const QJsonObject object = Json::object(reply);
+            const QString policy = requiredText(object, QStringLiteral("policy"));
+            const QString signature = requiredText(object, QStringLiteral("signature"));
+            if (policy.isEmpty() || signature.isEmpty()) {
+                signatureFailed(QStringLiteral("signature reply without policy or signature"));
+                return;
+            }
+            str1 = policy;
+            str2 = signature;
+            qCDebug(lcShop).noquote() << "policy" << str1.size() << "chars, signature" << str2.size() << "chars";
+            tr();
+        },
+        [this, keep](const HttpError &error) { signatureFailed(error.description()); });
+}
+
+void ImageUpload::signatureFailed(const QString &why)
+{
+    qCWarning(lcShop).noquote() << "----error ----" << why;
+    removeHud();
+    AlertView::show(QStringLiteral("提交失败"), QStringLiteral("网络繁忙或出错"), QStringLiteral("确定"));
+}
+
+void ImageUpload::tr()
+{
+    const QList<QPair<QString, QString>> fields{
+        {QStringLiteral("policy"), str1},
+        {QStringLiteral("signature"), str2},
+    };
+    HttpFilePart part;
+    part.fieldName = QStringLiteral("file");
+    part.fileName = uploadFileName(Clock::instance().now());
+    part.contentType = QStringLiteral("image.jpg");
+    part.path = file;
+    qCInfo(lcShop) << "begin--";
+    auto keep = m_screen->shared_from_this();
+    HttpClient client;
+    client.postMultipart(
+        Settings::storageUploadUrl(), fields, part,
+        [this, keep](const HttpRawReply &reply) {
+            const QJsonObject object = QJsonDocument::fromJson(reply.body).object();
+            const QString message = Json::text(object.value(QStringLiteral("message")));
+            const QString url = requiredText(object, QStringLiteral("url"));
+            if (message != QLatin1String("ok") || url.isEmpty()) {
+                uploadFailed(QStringLiteral("storage answered message \"%1\"%2")
+                                 .arg(message, url.isEmpty() ? QStringLiteral(" without url") : QString()));
+                return;
+            }
+            clear_pic();
+            url_img = Settings::storagePublicPrefix() + url;
+            qCInfo(lcShop).noquote() << "Url == " << url_img;
+            if (m_options.removeHudBeforeContinuation)
+                removeHud();
+            if (m_continuation)
+                m_continuation(url_img);
+            removeHud();
+        },
+        [this, keep](const HttpError &error) { uploadFailed(error.description()); });
+}
+
+void ImageUpload::uploadFailed(const QString &why)
+{
+    removeHud();
+    clear_pic();
+    AlertView::show(QStringLiteral("上传失败"), QStringLiteral("请重新上传图片"), QStringLiteral("好的"));
+    qCWarning(lcShop).noquote() << why;
+}
+
+void ImageUpload::clear_pic()
+{
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
+void ImageUpload::removeHud()
+{
+    if (hud)
+        hud->removeFromSuperview();
+    hud = nullptr;
+}

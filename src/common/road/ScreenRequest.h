@@ -1,0 +1,114 @@
+#pragma once
+// The road of a screen's request to the server.
+//
+// A screen states what differs from request to request: the endpoint (from
+// the table in Endpoint.h), its form fields, which network gate applies,
+// what the member sees when the network fails, and what to do with the
+// reply. The road does the rest: the gate and its alert, the address
+// (main_url + path), the debug log of the whole reply, the envelope, the
+// session-ended branch, and keeping the screen alive until the reply has
+// been handled. It holds no behaviour of its own beyond what is asked for:
+// a request that names no failure alert shows none, one that does not ask
+// for the login on an ended session leaves needWarnLogin to its handler.
+//
+// Usage (a screen's action):
+//
+//   auto self = sharedAs<FanKui>();
+//   ScreenRequest(Endpoint::FeedbackController_feed)
+//       .params({{"msg", text}, {"device", "IOS"}})
+//       .gate(NetGate::Alert)                     // "您好" / "请检查网络连接"
+//       .onNoNetwork([self] { self->removeHud(); })
+//       .from(self)                               // kept alive, login over it
+//       .loginWhenSessionEnds()                   // needWarnLogin 1: login, stop
+//       .log(lcWallet, "feed reply")
+//       .failureAlert("网络繁忙", "请重新提交")
+//       .onReply([self](const ReplyEnvelope &reply) { ... })
+//       .onFailure([self](const HttpError &) { self->removeHud(); })
+//       .send();
+//
+// The handlers run on the main thread after send() has returned, exactly one
+// of onReply / onFailure per request that went out.
+#include "common/road/Endpoint.h"
+#include "common/road/ReplyEnvelope.h"
+#include "platform/HttpClient.h"
+
+#include <QJsonValue>
+#include <QLoggingCategory>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class ViewController;
+
+enum class NetGate {
+    None,   // the request goes out whatever the network says
+    Alert,  // no network: "您好" / "请检查网络连接" / "确定", nothing sent
+    Silent, // no network: nothing shown, nothing sent
+};
+
+class ScreenRequest
+{
+public:
+    using ReplyHandler = std::function<void(const ReplyEnvelope &reply, const QJsonValue &json)>;
+    using FailureHandler = std::function<void(const HttpError &error)>;
+
+    explicit ScreenRequest(Endpoint endpoint);
+
+    // The form fields. Without this call the POST has no body at all; an
+    // empty map sends an empty form.
+    ScreenRequest &params(QVariantMap params);
+    ScreenRequest &gate(NetGate gate);
+    // Runs when the gate stops the request (after its alert, if any).
+    ScreenRequest &onNoNetwork(std::function<void()> fn);
+    // The screen that sent the request: kept alive until the reply has been
+    // handled, and the one the login is presented over.
+    ScreenRequest &from(std::shared_ptr<ViewController> screen);
+    // needWarnLogin == 1 presents the login screen over the `from` screen
+    // (through AppFlow) and the reply handler is not called.
+    ScreenRequest &loginWhenSessionEnds();
+    // The debug line that carries the whole reply: "<label> <json>".
+    // Without it the reply is logged under the endpoint's path in lcNet.
+    ScreenRequest &log(const QLoggingCategory &(*category)(), QString label);
+    // On a failure, after onFailure: an alert `title` / `instruction` / "确定".
+    ScreenRequest &failureAlert(QString title, QString instruction);
+    // A plain HTTP client of its own, without "X-Requested-With".
+    ScreenRequest &freshClient();
+
+    // The reply handler takes the envelope, or the envelope and the JSON.
+    template<class F>
+    ScreenRequest &onReply(F fn)
+    {
+        if constexpr (std::is_invocable_v<F, const ReplyEnvelope &, const QJsonValue &>)
+            m_onReply = std::move(fn);
+        else
+            m_onReply = [fn = std::move(fn)](const ReplyEnvelope &reply, const QJsonValue &) { fn(reply); };
+        return *this;
+    }
+    ScreenRequest &onFailure(FailureHandler fn);
+
+    // Runs the gate and sends. False when the gate stopped the request.
+    bool send();
+
+    // The whole reply as one line of compact JSON, for the debug log.
+    static QString replyText(const QJsonValue &json);
+
+private:
+    Endpoint m_endpoint;
+    std::optional<QVariantMap> m_params;
+    NetGate m_gate = NetGate::None;
+    std::function<void()> m_onNoNetwork;
+    std::shared_ptr<ViewController> m_screen;
+    bool m_loginWhenSessionEnds = false;
+    const QLoggingCategory &(*m_logCategory)() = nullptr;
+    QString m_logLabel;
+    std::optional<std::pair<QString, QString>> m_failureAlert;
+    bool m_freshClient = false;
+    ReplyHandler m_onReply;
+    FailureHandler m_onFailure;
+};
+
+// The alert of a failed gate: "您好" / "请检查网络连接" / "确定".
+void showNoNetworkAlert();

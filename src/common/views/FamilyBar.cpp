@@ -1,0 +1,32 @@
+#include "common/views/FamilyBar.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+
+namespace familybar {
+
+void install(ViewController &screen, std::function<void()> back)
+{
+    NavigationController *nav = screen.navigationController();
+    if (!nav)
+        return;
+    // Blue bar with a white title and the back arrow on its left.
+    QWidget *bar = nav->navigationBar();
+    bar->setStyleSheet(QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
+    auto *button = new Button(bar, 8, 27, 30, 30);
+    button->setObjectName(QStringLiteral("backAction"));
+    button->setImage(Images::named(QStringLiteral("icon_back_white")));
+    button->addAction(std::move(back));
+}
+
+void dismiss(ViewController &screen)
+{
+    std::shared_ptr<ViewController> self = screen.shared_from_this();
+    screen.dismissViewController(true, [self] {
+        Application::shared().setStatusBarStyle(StatusBarStyle::LightContent, false);
+    });
+}
+
+} // namespace familybar

@@ -1,0 +1,217 @@
+// The request road of the screens: the network gates, the address and body,
+// the ended session, the failure alert, the two kinds of client, and the
+// screen kept alive until its reply has been handled.
+#include "support/ScreenHost.h"
+
+#include "accounts/View_login.h"
+#include "common/road/ScreenRequest.h"
+#include "platform/Reachability.h"
+
+namespace {
+
+testserver::CannedReply json(const QByteArray &body, int status = 200)
+{
+    testserver::CannedReply reply;
+    reply.status = status;
+    reply.body = body;
+    if (status != 200)
+        reply.contentType = "text/html";
+    return reply;
+}
+
+} // namespace
+
+class ScreenRequestTest : public ScreenHost
+{
+protected:
+    void SetUp() override
+    {
+        ScreenHost::SetUp();
+        startServer();
+    }
+};
+
+TEST_F(ScreenRequestTest, GatesStopOrPassByNetwork)
+{
+    const struct {
+        const char *title;
+        NetGate gate;
+        NetworkStatus network;
+        bool sent;
+        bool alert;
+    } cases[] = {
+        {"alert gate, no network", NetGate::Alert, NetworkStatus::NotReachable, false, true},
+        {"silent gate, no network", NetGate::Silent, NetworkStatus::NotReachable, false, false},
+        {"no gate, no network", NetGate::None, NetworkStatus::NotReachable, true, false},
+        {"alert gate, cellular", NetGate::Alert, NetworkStatus::ReachableViaWWAN, true, false},
+        {"silent gate, Wi-Fi", NetGate::Silent, NetworkStatus::ReachableViaWiFi, true, false},
+    };
+    const QString path = QStringLiteral("/FeedbackController/feed");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        m_server->clearLog();
+        AlertView::dismissAll();
+        Reachability::setOverride(c.network);
+        int stopped = 0;
+        int replies = 0;
+        const bool went = ScreenRequest(Endpoint::FeedbackController_feed)
+                              .gate(c.gate)
+                              .onNoNetwork([&] { ++stopped; })
+                              .onReply([&](const ReplyEnvelope &) { ++replies; })
+                              .send();
+        EXPECT_EQ(went, c.sent);
+        EXPECT_EQ(stopped, c.sent ? 0 : 1);
+        if (c.sent) {
+            EXPECT_TRUE(waitUntil([&] { return replies == 1; }));
+            EXPECT_EQ(m_server->requestsTo(path).size(), 1);
+        } else {
+            settle();
+            EXPECT_EQ(m_server->requestsTo(path).size(), 0);
+        }
+        const auto alerts = AlertView::visibleAlerts();
+        if (c.alert) {
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_EQ(alerts[0]->title(), "您好");
+            EXPECT_EQ(alerts[0]->message(), "请检查网络连接");
+            EXPECT_EQ(alerts[0]->buttonTitles(), QStringList{"确定"});
+        } else {
+            EXPECT_TRUE(alerts.isEmpty());
+        }
+    }
+}
+
+TEST_F(ScreenRequestTest, AddressBodyAndHeaderAsTheScreenAsks)
+{
+    m_server->setOverride("/CommonController/saveFileSignature", json(R"({"policy":"p","signature":"s"})"));
+    m_server->setOverride("/UserProfileController/getProfile", json(R"({"isOk":1})"));
+    int replies = 0;
+    auto count = [&](const ReplyEnvelope &) { ++replies; };
+
+    // No parameters: a POST without a body; the table's query goes along.
+    ScreenRequest(Endpoint::CommonController_saveFileSignature).freshClient().onReply(count).send();
+    // Parameters in the order given; an empty map is an empty form.
+    ScreenRequest(Endpoint::FinanceController_userMoneyEditLog)
+        .params({{"pn", "1"}, {"ps", "500"}})
+        .onReply(count)
+        .send();
+    ScreenRequest(Endpoint::UserProfileController_getProfile).params({}).onReply(count).send();
+    ASSERT_TRUE(waitUntil([&] { return replies == 3; }));
+
+    const auto signature = m_server->requestsTo("/CommonController/saveFileSignature");
+    ASSERT_EQ(signature.size(), 1);
+    EXPECT_EQ(signature[0].query, "fileType=Img");
+    EXPECT_FALSE(signature[0].hasBody());
+    EXPECT_FALSE(signature[0].hasHeader("X-Requested-With"));
+
+    const auto log = m_server->requestsTo("/FinanceController/userMoneyEditLog");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].header("X-Requested-With"), "XMLHttpRequest");
+    const QList<QPair<QString, QString>> form{{"pn", "1"}, {"ps", "500"}};
+    EXPECT_EQ(log[0].form, form);
+
+    const auto profile = m_server->requestsTo("/UserProfileController/getProfile");
+    ASSERT_EQ(profile.size(), 1);
+    EXPECT_TRUE(profile[0].form.isEmpty());
+    EXPECT_EQ(profile[0].header("X-Requested-With"), "XMLHttpRequest");
+}
+
+TEST_F(ScreenRequestTest, EndedSessionPresentsTheLoginOnlyWhenAsked)
+{
+    m_server->setOverride("/NoticeController/listNotice", json(R"({"needWarnLogin":1,"isOk":0})"));
+    for (const bool ask : {true, false}) {
+        SCOPED_TRACE(ask ? "login asked for" : "handler reads needWarnLogin");
+        auto screen = push(std::make_shared<ViewController>(), false);
+        int replies = 0;
+        int seenNeedWarn = 0;
+        ScreenRequest request(Endpoint::NoticeController_listNotice);
+        request.from(screen).onReply([&](const ReplyEnvelope &reply) {
+            ++replies;
+            seenNeedWarn = reply.needWarnLogin();
+        });
+        if (ask)
+            request.loginWhenSessionEnds();
+        request.send();
+        if (ask) {
+            // The frame presents for the screens it holds.
+            ASSERT_TRUE(waitUntil([&] { return tabs().presentedViewController() != nullptr; }));
+            EXPECT_TRUE(std::dynamic_pointer_cast<View_login>(tabs().presentedViewController()));
+            settle();
+            EXPECT_EQ(replies, 0);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return replies == 1; }));
+            EXPECT_EQ(seenNeedWarn, 1);
+            EXPECT_EQ(tabs().presentedViewController(), nullptr);
+        }
+        if (tabs().presentedViewController())
+            tabs().dismissViewController(false);
+        nav().popToRootViewController(false);
+    }
+}
+
+TEST_F(ScreenRequestTest, FailureRunsTheHandlerThenTheAlertTheScreenNames)
+{
+    const struct {
+        const char *title;
+        testserver::CannedReply reply;
+        std::optional<std::pair<QString, QString>> alert;
+    } cases[] = {
+        {"status 500 with HTML, busy alert", json("<html>oops</html>", 500),
+         std::make_pair(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))},
+        {"unparsable body, the other title", json("{not json"),
+         std::make_pair(QStringLiteral("网络繁忙或出错"), QStringLiteral("请重新操作"))},
+        {"no alert named: none shown", json("<html/>", 502), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        AlertView::dismissAll();
+        m_server->setOverride("/ContactController/listQQ", c.reply);
+        int failures = 0;
+        int replies = 0;
+        int alertsAtFailure = -1;
+        ScreenRequest request(Endpoint::ContactController_listQQ);
+        request.onReply([&](const ReplyEnvelope &) { ++replies; }).onFailure([&](const HttpError &) {
+            ++failures;
+            alertsAtFailure = int(AlertView::visibleAlerts().size());
+        });
+        if (c.alert)
+            request.failureAlert(c.alert->first, c.alert->second);
+        request.send();
+        ASSERT_TRUE(waitUntil([&] { return failures == 1; }));
+        EXPECT_EQ(replies, 0);
+        EXPECT_EQ(alertsAtFailure, 0);
+        const auto alerts = AlertView::visibleAlerts();
+        if (c.alert) {
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_EQ(alerts[0]->title(), c.alert->first);
+            EXPECT_EQ(alerts[0]->message(), c.alert->second);
+            EXPECT_EQ(alerts[0]->buttonTitles(), QStringList{"确定"});
+        } else {
+            EXPECT_TRUE(alerts.isEmpty());
+        }
+    }
+}
+
+TEST_F(ScreenRequestTest, ScreenLeftBeforeTheReplyStaysAliveForItsHandler)
+{
+    testserver::CannedReply late = json(R"({"isOk":1,"res":{"money":123}})");
+    late.delayMs = 200;
+    m_server->setOverride("/FinanceController/queryUserBalance", late);
+    std::weak_ptr<ViewController> weak;
+    bool aliveInHandler = false;
+    {
+        auto screen = push(std::make_shared<ViewController>(), false);
+        weak = screen;
+        ScreenRequest(Endpoint::FinanceController_queryUserBalance)
+            .from(screen)
+            .onReply([&](const ReplyEnvelope &reply) {
+                aliveInHandler = !weak.expired() && Json::fen(Json::at(reply.res(), "money")) == 123;
+            })
+            .send();
+        nav().popViewController(false);
+    }
+    EXPECT_FALSE(weak.expired());
+    ASSERT_TRUE(waitUntil([&] { return aliveInHandler; }, 5000));
+    settle();
+    EXPECT_TRUE(weak.expired());
+}
