@@ -1,10 +1,9 @@
 #include "wallet/Change_mima.h"
 
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -14,18 +13,6 @@
 #include <QEvent>
 
 namespace {
-const QString kSmsCodePath = QStringLiteral("/FinanceController/getSmsCode");
-const QString kSetPasswordPath = QStringLiteral("/FinanceController/setPassword");
-
-QString url(const QString &path)
-{
-    return Url::sharedManager().main_url() + path;
-}
-
-void noNetworkAlert()
-{
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-}
 
 // Presses on the screen outside the fields resign them.
 class BackgroundTouches : public QObject
@@ -120,15 +107,12 @@ void Change_mima::Btn_back()
 // Asks for a code; the button stays as it is until an accepted reply.
 void Change_mima::Yanzheng_btn_tapped()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
-        return;
-    }
     auto self = sharedAs<Change_mima>();
-    KTHttpTools::sharedManager().post(
-        url(kSmsCodePath), std::nullopt,
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::FinanceController_getSmsCode)
+        .gate(NetGate::Alert)
+        .from(self)
+        .log(lcWallet, QStringLiteral("getSmsCode reply"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->mag = envelope.msg();
             const int isOk = envelope.isOk();
             qCDebug(lcWallet) << "getSmsCode isOk" << isOk;
@@ -138,8 +122,11 @@ void Change_mima::Yanzheng_btn_tapped()
             } else if (isOk == 0) {
                 AlertView::show(QStringLiteral("获取验证码失败"), self->mag, QStringLiteral("确定"));
             }
-        },
-        [](const HttpError &error) { qCInfo(lcWallet).noquote() << "----验证码_error ----" + error.description(); });
+        })
+        .onFailure([](const HttpError &error) {
+            qCInfo(lcWallet).noquote() << "----验证码_error ----" + error.description();
+        })
+        .send();
 }
 
 // 59 at once, then one a second; "发送验证码" 60 s after the start. A new
@@ -154,7 +141,7 @@ void Change_mima::mmn()
 void Change_mima::submit_btn_event()
 {
     if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
+        showNoNetworkAlert();
         return;
     }
     removeHud();
@@ -165,19 +152,21 @@ void Change_mima::submit_btn_event()
         {QStringLiteral("smsCode"), yan_zheng_ma ? yan_zheng_ma->text() : QString()},
     };
     auto self = sharedAs<Change_mima>();
-    KTHttpTools::sharedManager().post(
-        url(kSetPasswordPath), params,
-        [self](const QJsonValue &reply) {
+    ScreenRequest(Endpoint::FinanceController_setPassword)
+        .params(params)
+        .from(self)
+        .log(lcWallet, QStringLiteral("setPassword reply"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->removeHud();
-            const ReplyEnvelope envelope(reply);
             qCDebug(lcWallet) << "setPassword isOk" << envelope.isOk();
             AlertView::show(QStringLiteral("修改密码"), envelope.msg(), QStringLiteral("确定"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             self->removeHud();
             qCInfo(lcWallet).noquote() << "----修改密码_error ----" + error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 bool Change_mima::textFieldShouldReturn(TextField *)

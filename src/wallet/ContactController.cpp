@@ -1,9 +1,8 @@
 #include "wallet/ContactController.h"
 
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -78,20 +77,19 @@ void ContactController::Navigation_bar()
 void ContactController::net_qq()
 {
     auto self = sharedAs<ContactController>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/CommonController/qqGroup"), std::nullopt,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet) << "qqGroup reply" << reply;
+    ScreenRequest(Endpoint::CommonController_qqGroup)
+        .from(self)
+        .log(lcWallet, QStringLiteral("qqGroup reply"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
             // The link arms the button whatever isOk says. Only a text is a
             // link; any other value leaves the button without effect.
-            const QJsonValue res = ReplyEnvelope(reply).res();
+            const QJsonValue res = reply.res();
             if (res.isString())
                 self->QQUrl = res.toString();
-        },
-        [](const HttpError &error) {
-            qCWarning(lcWallet) << "qqGroup failed" << error.message;
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
-        });
+        })
+        .onFailure([](const HttpError &error) { qCWarning(lcWallet) << "qqGroup failed" << error.message; })
+        .send();
 }
 
 void ContactController::QQ()

@@ -1,11 +1,9 @@
 #include "wallet/DetailedViewController.h"
 
 #include "common/AppFlow.h"
-#include "common/road/KTHttpTools.h"
 #include "common/Money.h"
-#include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -29,14 +27,6 @@ constexpr double kHeaderRowHeight = 70;
 constexpr double kLedgerRowHeight = 50;
 constexpr double kLedgerTop = 130;
 
-QString replyText(const QJsonValue &reply)
-{
-    if (reply.isObject())
-        return QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
-    if (reply.isArray())
-        return QString::fromUtf8(QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact));
-    return {};
-}
 
 } // namespace
 
@@ -94,24 +84,22 @@ void DetailedViewController::caiwu()
         {QStringLiteral("ps"), QString::number(kPageSize)},
     };
     auto self = sharedAs<DetailedViewController>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kMoneyLogPath, params,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet).noquote() << "-------response------" + replyText(reply);
-            const ReplyEnvelope envelope(reply);
-            if (envelope.needWarnLogin() == 1) {
-                AppFlow::presentLogin(*self, true);
-                return;
-            }
+    ScreenRequest(Endpoint::FinanceController_userMoneyEditLog)
+        .params(params)
+        .from(self)
+        .loginWhenSessionEnds()
+        .log(lcWallet, QStringLiteral("-------response------"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->all_year_arr = Json::array(envelope.res());
             // A view released meanwhile loads the log again when it is built.
             if (self->isViewLoaded())
                 self->mm();
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcWallet).noquote() << "----error ----" + error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void DetailedViewController::mm()

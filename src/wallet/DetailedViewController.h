@@ -21,7 +21,6 @@ class DetailedViewController : public ViewController
 {
     Q_OBJECT
 public:
-    static inline const QString kMoneyLogPath = QStringLiteral("/FinanceController/userMoneyEditLog");
     // The log asked for reaches 90 days back.
     static constexpr qint64 kRangeSeconds = 7776000;
     static constexpr int kPageSize = 200;

@@ -1,11 +1,8 @@
 #include "wallet/FanKui.h"
 
 #include "common/AppFlow.h"
-#include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
-#include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -138,34 +135,28 @@ void FanKui::removeHud()
 
 void FanKui::tijiao()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        removeHud();
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-        return;
-    }
     auto self = sharedAs<FanKui>();
-    const QVariantMap params{{QStringLiteral("msg"), TextView ? TextView->toPlainText() : QString()},
-                             {QStringLiteral("device"), QStringLiteral("IOS")}};
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/FeedbackController/feed"), params,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet) << "feed reply" << reply;
-            const ReplyEnvelope envelope(reply);
-            if (envelope.needWarnLogin() == 1) {
-                AppFlow::presentLogin(*self, true);
-                return;
-            }
+    ScreenRequest(Endpoint::FeedbackController_feed)
+        .params({{QStringLiteral("msg"), TextView ? TextView->toPlainText() : QString()},
+                 {QStringLiteral("device"), QStringLiteral("IOS")}})
+        .gate(NetGate::Alert)
+        .onNoNetwork([self] { self->removeHud(); })
+        .from(self)
+        .loginWhenSessionEnds()
+        .log(lcWallet, QStringLiteral("feed reply"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新提交"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->removeHud();
             if (envelope.isOk() == 1)
                 AlertView::show(QStringLiteral("提交成功"), QStringLiteral("感谢您的支持"), QStringLiteral("确定"));
             else if (envelope.isOk() == 0)
                 AlertView::show(QStringLiteral("提交失败"), envelope.msg(), QStringLiteral("确定"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcWallet) << "feed failed" << error.message;
             self->removeHud();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新提交"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void FanKui::back()

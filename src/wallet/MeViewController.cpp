@@ -2,10 +2,9 @@
 
 #include "accounts/Set_Up_View.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/Money.h"
 #include "common/road/ReplyEnvelope.h"
-#include "common/road/Url.h"
 #include "home/YaoQing_View.h"
 #include "platform/Controls.h"
 #include "platform/Images.h"
@@ -28,7 +27,6 @@
 
 namespace {
 
-const QString kBalancePath = QStringLiteral("/FinanceController/queryUserBalance");
 
 const QColor kBlue = ui::rgb(0, 0.48, 1);
 
@@ -172,23 +170,22 @@ void MeViewController::Content_view()
 
 void MeViewController::bn()
 {
-    if (!Check_net::sharedManager().check_net())
-        return;
     auto self = sharedAs<MeViewController>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kBalancePath, std::nullopt,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet).noquote()
-                << "余额" << QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
-            const QJsonObject res = Json::object(ReplyEnvelope(reply).res());
+    ScreenRequest(Endpoint::FinanceController_queryUserBalance)
+        .gate(NetGate::Silent)
+        .from(self)
+        .log(lcWallet, QStringLiteral("余额"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            const QJsonObject res = Json::object(reply.res());
             self->allmoney = yuanText(Json::fen(res.value(QStringLiteral("money"))));
             self->mobile = Json::text(res.value(QStringLiteral("mobile")));
             if (self->lab_money)
                 self->lab_money->setText(self->allmoney);
             if (self->m_mobileLabel)
                 self->m_mobileLabel->setText(self->mobile);
-        },
-        [](const HttpError &error) { qCInfo(lcWallet).noquote() << "余额错误" << error.description(); });
+        })
+        .onFailure([](const HttpError &error) { qCInfo(lcWallet).noquote() << "余额错误" << error.description(); })
+        .send();
 }
 
 // A balance passed on in yuan (text or number) becomes "%.2f" text; it is

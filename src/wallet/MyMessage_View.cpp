@@ -2,10 +2,8 @@
 
 #include "common/AppFlow.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
-#include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -22,17 +20,6 @@
 int MyMessage_View::message_index = 0;
 
 namespace {
-const QString kListPath = QStringLiteral("/NoticeController/listNotice");
-const QString kDeletePath = QStringLiteral("/NoticeController/deleteOne");
-
-QString compact(const QJsonValue &v)
-{
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return v.toVariant().toString();
-}
 } // namespace
 
 void MyMessage_View::viewWillAppear(bool)
@@ -72,17 +59,14 @@ void MyMessage_View::Ding_lan()
 
 void MyMessage_View::message()
 {
-    const QVariantMap params{{QStringLiteral("pn"), QStringLiteral("1")}, {QStringLiteral("ps"), QStringLiteral("1")}};
     auto self = sharedAs<MyMessage_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kListPath, params,
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
-            if (reply.needWarnLogin() == 1) {
-                AppFlow::presentLogin(*self, true);
-                return;
-            }
-            qCDebug(lcWallet).noquote() << "消息列表" << compact(json);
+    ScreenRequest(Endpoint::NoticeController_listNotice)
+        .params({{QStringLiteral("pn"), QStringLiteral("1")}, {QStringLiteral("ps"), QStringLiteral("1")}})
+        .from(self)
+        .loginWhenSessionEnds()
+        .log(lcWallet, QStringLiteral("消息列表"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
             const QJsonArray list = Json::array(reply.res());
             if (!list.isEmpty()) {
                 self->MesArr = list;
@@ -90,11 +74,11 @@ void MyMessage_View::message()
             } else {
                 self->updataWindows();
             }
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcWallet).noquote() << "消息列表错误" << error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void MyMessage_View::mm()
@@ -135,7 +119,7 @@ void MyMessage_View::showAlertWithTwoButtons()
 void MyMessage_View::remove_msg()
 {
     if (!Check_net::sharedManager().check_net()) {
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
+        showNoNetworkAlert();
         return;
     }
     // The index is shared by every notices screen; act only on a row this
@@ -144,13 +128,13 @@ void MyMessage_View::remove_msg()
     if (index < 0 || index >= MesArr.size())
         return;
     const QJsonValue id = Json::at(MesArr.at(index), QStringLiteral("id"));
-    const QVariantMap params{{QStringLiteral("id"), Json::text(id)}};
     auto self = sharedAs<MyMessage_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kDeletePath, params,
-        [self, id](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
-            qCDebug(lcWallet).noquote() << "删除消息" << compact(json);
+    ScreenRequest(Endpoint::NoticeController_deleteOne)
+        .params({{QStringLiteral("id"), Json::text(id)}})
+        .from(self)
+        .log(lcWallet, QStringLiteral("删除消息"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请稍后操作"))
+        .onReply([self, id](const ReplyEnvelope &reply) {
             if (reply.isOk() != 1) {
                 qCInfo(lcWallet).noquote() << reply.msg();
                 return;
@@ -165,11 +149,11 @@ void MyMessage_View::remove_msg()
             }
             if (self->message_tabView)
                 self->message_tabView->reloadData();
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcWallet).noquote() << "删除消息错误" << error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请稍后操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void MyMessage_View::updataWindows()

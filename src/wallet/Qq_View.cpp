@@ -1,10 +1,9 @@
 #include "wallet/Qq_View.h"
 
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/Log.h"
@@ -14,10 +13,6 @@
 namespace {
 const QString kNone = QStringLiteral("无");
 
-void showBusy()
-{
-    AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-}
 } // namespace
 
 void Qq_View::viewWillAppear(bool)
@@ -74,11 +69,12 @@ bool Qq_View::textFieldShouldReturn(TextField *field)
 void Qq_View::getQQ()
 {
     auto self = sharedAs<Qq_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/ContactController/listQQ"), std::nullopt,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet) << "listQQ reply" << reply;
-            const QJsonArray numbers = Json::array(ReplyEnvelope(reply).res());
+    ScreenRequest(Endpoint::ContactController_listQQ)
+        .from(self)
+        .log(lcWallet, QStringLiteral("listQQ reply"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            const QJsonArray numbers = Json::array(reply.res());
             if (!numbers.isEmpty()) {
                 const QString first = Json::text(numbers.first());
                 // A number the member can see is never blank; an unreadable
@@ -87,11 +83,9 @@ void Qq_View::getQQ()
                     self->QQ = first;
             }
             self->changeQQ();
-        },
-        [](const HttpError &error) {
-            qCWarning(lcWallet) << "listQQ failed" << error.message;
-            showBusy();
-        });
+        })
+        .onFailure([](const HttpError &error) { qCWarning(lcWallet) << "listQQ failed" << error.message; })
+        .send();
 }
 
 void Qq_View::changeQQ()
@@ -109,7 +103,7 @@ void Qq_View::change_QQ()
     if (QQ_text_field)
         QQ_text_field->resignFirstResponder();
     if (!Check_net::sharedManager().check_net()) {
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
+        showNoNetworkAlert();
         return;
     }
     if (!QQ_text_field || QQ_text_field->text().isEmpty())
@@ -120,23 +114,21 @@ void Qq_View::change_QQ()
 void Qq_View::bangDing()
 {
     auto self = sharedAs<Qq_View>();
-    const QVariantMap params{{QStringLiteral("qqs"), QQ_text_field ? QQ_text_field->text() : QString()}};
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/ContactController/saveContactQQ"), params,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet) << "saveContactQQ reply" << reply;
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::ContactController_saveContactQQ)
+        .params({{QStringLiteral("qqs"), QQ_text_field ? QQ_text_field->text() : QString()}})
+        .from(self)
+        .log(lcWallet, QStringLiteral("saveContactQQ reply"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             if (envelope.isOk() == 1) {
                 self->getQQ();
                 AlertView::show(QString(), QStringLiteral("QQ 绑定成功"), QStringLiteral("确定"));
             } else {
                 AlertView::show(QString(), envelope.msg(), QStringLiteral("确定"));
             }
-        },
-        [](const HttpError &error) {
-            qCWarning(lcWallet) << "saveContactQQ failed" << error.message;
-            showBusy();
-        });
+        })
+        .onFailure([](const HttpError &error) { qCWarning(lcWallet) << "saveContactQQ failed" << error.message; })
+        .send();
 }
 
 void Qq_View::Btn_back()

@@ -1,11 +1,8 @@
 #include "wallet/Ti_Xian_View.h"
 
-#include "common/AppFlow.h"
-#include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
 #include "common/Money.h"
-#include "common/road/ReplyEnvelope.h"
-#include "common/road/Url.h"
+#include "common/road/Check_net.h"
+#include "common/road/ScreenRequest.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -21,28 +18,10 @@
 #include <QJsonDocument>
 
 namespace {
-const QString kBalancePath = QStringLiteral("/FinanceController/queryUserBalance");
-const QString kWithdrawalPath = QStringLiteral("/FinanceController/withdrawal");
-
-QString url(const QString &path)
-{
-    return Url::sharedManager().main_url() + path;
-}
-
 // The balance text of a queryUserBalance reply: "0.00" without res.money.
 QString balanceText(const ReplyEnvelope &envelope)
 {
     return yuanText(Json::fen(Json::at(envelope.res(), QStringLiteral("money"))));
-}
-
-QString replyText(const QJsonValue &reply)
-{
-    return QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
-}
-
-void noNetworkAlert()
-{
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
 }
 
 TextField *formField(QWidget *box, double x, double y, double w, double h, const QString &name,
@@ -176,54 +155,40 @@ void Ti_Xian_View::mnmn()
     box->show();
 }
 
+// The balance request of both loads; `loaded` runs with the new balance
+// text in allmoney.
+void Ti_Xian_View::queryBalance(NetGate gate, const QString &logLabel, std::function<void()> loaded)
+{
+    auto self = sharedAs<Ti_Xian_View>();
+    ScreenRequest(Endpoint::FinanceController_queryUserBalance)
+        .gate(gate)
+        .from(self)
+        .loginWhenSessionEnds()
+        .log(lcWallet, logLabel)
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self, loaded = std::move(loaded)](const ReplyEnvelope &envelope) {
+            self->allmoney = balanceText(envelope);
+            loaded();
+        })
+        .onFailure([](const HttpError &error) {
+            qCInfo(lcWallet).noquote() << "----余额_error ----" + error.description();
+        })
+        .send();
+}
+
 void Ti_Xian_View::get_money()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
-        return;
-    }
-    auto self = sharedAs<Ti_Xian_View>();
-    KTHttpTools::sharedManager().post(
-        url(kBalancePath), std::nullopt,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet).noquote() << "提现余额:" << replyText(reply);
-            const ReplyEnvelope envelope(reply);
-            if (envelope.needWarnLogin() == 1) {
-                self->presentLogin();
-                return;
-            }
-            self->allmoney = balanceText(envelope);
-            self->mnmn_TT();
-        },
-        [](const HttpError &error) {
-            qCInfo(lcWallet).noquote() << "----余额_error ----" + error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+    queryBalance(NetGate::Alert, QStringLiteral("提现余额:"), [this] { mnmn_TT(); });
 }
 
 // The reload after an accepted withdrawal: no network check, and the new
 // balance goes to the home and me tabs.
 void Ti_Xian_View::repPost_url()
 {
-    auto self = sharedAs<Ti_Xian_View>();
-    KTHttpTools::sharedManager().post(
-        url(kBalancePath), std::nullopt,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet).noquote() << "提现后余额:" << replyText(reply);
-            const ReplyEnvelope envelope(reply);
-            if (envelope.needWarnLogin() == 1) {
-                self->presentLogin();
-                return;
-            }
-            self->allmoney = balanceText(envelope);
-            self->re_post();
-            NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi"),
-                                                     {{QStringLiteral("allmoney"), self->allmoney}});
-        },
-        [](const HttpError &error) {
-            qCInfo(lcWallet).noquote() << "----余额_error ----" + error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+    queryBalance(NetGate::None, QStringLiteral("提现后余额:"), [this] {
+        re_post();
+        NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi"), {{QStringLiteral("allmoney"), allmoney}});
+    });
 }
 
 void Ti_Xian_View::mnmn_TT()
@@ -283,7 +248,7 @@ void Ti_Xian_View::mm()
 void Ti_Xian_View::go_Ti_x()
 {
     if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
+        showNoNetworkAlert();
         return;
     }
     bool_str = QStringLiteral("0");
@@ -294,15 +259,13 @@ void Ti_Xian_View::go_Ti_x()
         {QStringLiteral("name"), zhifu_text_view_name ? zhifu_text_view_name->text() : QString()},
     };
     auto self = sharedAs<Ti_Xian_View>();
-    KTHttpTools::sharedManager().post(
-        url(kWithdrawalPath), params,
-        [self](const QJsonValue &reply) {
-            qCDebug(lcWallet).noquote() << "提现:" << replyText(reply);
-            const ReplyEnvelope envelope(reply);
-            if (envelope.needWarnLogin() == 1) {
-                self->presentLogin();
-                return;
-            }
+    ScreenRequest(Endpoint::FinanceController_withdrawal)
+        .params(params)
+        .from(self)
+        .loginWhenSessionEnds()
+        .log(lcWallet, QStringLiteral("提现:"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->bool_str = Json::text(envelope.value(QStringLiteral("isOk")));
             self->TiXi_msg = envelope.msg();
             const int isOk = envelope.isOk();
@@ -312,11 +275,11 @@ void Ti_Xian_View::go_Ti_x()
             } else if (isOk == 0) {
                 AlertView::show(QStringLiteral("您好"), self->TiXi_msg, QStringLiteral("确定"));
             }
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcWallet).noquote() << "----提现_error ----" + error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 // The sheet has closed itself; the form keeps its contents.
@@ -335,11 +298,6 @@ void Ti_Xian_View::resignAll()
     for (TextField *f : {text_view.data(), zhifu_text_view.data(), zhifu_text_view_name.data()})
         if (f)
             f->resignFirstResponder();
-}
-
-void Ti_Xian_View::presentLogin()
-{
-    AppFlow::presentLogin(*this, true);
 }
 
 // Events of sheets opened by other screens are not this screen's business.

@@ -7,6 +7,7 @@
 // The sheet's forgot-password event opens the pay-password screen.
 //
 // A plain screen (the frame's tab bar is hidden while it is shown).
+#include "common/road/ScreenRequest.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -55,6 +56,6 @@ public:
 
 private:
     void resignAll();
-    void presentLogin();
+    void queryBalance(NetGate gate, const QString &logLabel, std::function<void()> loaded);
     bool fromOwnSheet(const Notification &n) const;
 };

@@ -100,7 +100,7 @@ TEST_F(FrameTest, MemberTapsPostTheTabsNotification)
                                     .toString("yyyy-MM-dd");
     const auto ledgerLoads = [&] {
         int n = 0;
-        for (const auto &r : server().requestsTo(DetailedViewController::kMoneyLogPath))
+        for (const auto &r : server().requestsTo(QStringLiteral("/FinanceController/userMoneyEditLog")))
             n += r.formValue("startDate") == ledgerStart ? 1 : 0;
         return n;
     };

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kLog = DetailedViewController::kMoneyLogPath;
+const QString kLog = QStringLiteral("/FinanceController/userMoneyEditLog");
 
 testserver::CannedReply jsonReply(const QJsonObject &body)
 {
