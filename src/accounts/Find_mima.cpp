@@ -3,11 +3,10 @@
 #include "accounts/SmsForm.h"
 #include "common/AppFlow.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/Regular_expression.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -127,7 +126,7 @@ void Find_mima::mn()
 {
     auto self = sharedAs<Find_mima>();
     smsform::CodeRequest request;
-    request.path = QStringLiteral("/Login/getResetPwdSmsCode");
+    request.endpoint = Endpoint::Login_getResetPwdSmsCode;
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("获取验证码成功");
     request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
@@ -201,10 +200,12 @@ void Find_mima::find_mima()
         {QStringLiteral("smsCode"), code},
     };
     auto self = sharedAs<Find_mima>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/Login/resetPwd"), params,
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
+    ScreenRequest(Endpoint::Login_resetPwd)
+        .params(params)
+        .from(self)
+        .withoutReplyLog()
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
             qCDebug(lcAccounts) << "isOk" << reply.isOk();
             self->m_mag = reply.msg();
             self->removeHud();
@@ -220,12 +221,12 @@ void Find_mima::find_mima()
             }
             qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
                                           << reply.msg();
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            smsform::busyAlert();
-        });
+        })
+        .send();
 }
 
 void Find_mima::alertClicked(int tag, int buttonIndex)

@@ -2,11 +2,10 @@
 
 #include "accounts/SmsForm.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/Regular_expression.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/identity/UM.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -26,16 +25,6 @@ std::optional<QVariantMap> &addressOverride()
 {
     static std::optional<QVariantMap> addresses;
     return addresses;
-}
-
-// A whole reply for the debug log.
-QString replyText(const QJsonValue &json)
-{
-    if (json.isObject())
-        return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
-    if (json.isArray())
-        return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
-    return QStringLiteral("<not a JSON document>");
 }
 
 using smsform::hint;
@@ -147,12 +136,11 @@ void Register_View::mn()
 {
     auto self = sharedAs<Register_View>();
     smsform::CodeRequest request;
-    request.path = QStringLiteral("/login/getRegisterSmsCode");
+    request.endpoint = Endpoint::login_getRegisterSmsCode;
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("验证码请求成功");
     request.delegate = [self](AlertView &a, int i) { self->alertView(a, i); };
     request.onReply = [self](const QJsonValue &json, const ReplyEnvelope &reply) {
-        qCDebug(lcAccounts).noquote() << "-------response------" << replyText(json);
         qCDebug(lcAccounts) << "isOk" << reply.isOk();
         self->m_mag = reply.msg();
     };
@@ -226,10 +214,12 @@ void Register_View::Start_Register()
         m_parametersw.insert(QStringLiteral("gateway"), addresses.value(kGatewayKey).toString());
 
     auto self = sharedAs<Register_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/login/doRegister"), m_parametersw,
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
+    ScreenRequest(Endpoint::login_doRegister)
+        .params(m_parametersw)
+        .from(self)
+        .log(lcAccounts, QStringLiteral("-------response------"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
             qCDebug(lcAccounts) << "isOk" << reply.isOk();
             self->m_mag = reply.msg();
             self->removeHud();
@@ -245,13 +235,12 @@ void Register_View::Start_Register()
             default:
                 break;
             }
-            qCDebug(lcAccounts).noquote() << "-------response------" << replyText(json);
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            smsform::busyAlert();
-        });
+        })
+        .send();
 }
 
 // ---- Navigation and alerts

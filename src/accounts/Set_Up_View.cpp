@@ -5,11 +5,10 @@
 #include "common/AppFlow.h"
 #include "common/DocumentFiles.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TitleInsetButton.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
@@ -55,11 +54,6 @@ ImageView *separator(QWidget *parent, double y, double w)
     auto *line = new ImageView(parent, 20, y, w, 0.5, Images::named(QStringLiteral("横线")));
     line->setGeometry(20, qFloor(y), qRound(w), 1);
     return line;
-}
-
-void noNetworkAlert()
-{
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
 }
 
 } // namespace
@@ -264,16 +258,13 @@ void Set_Up_View::actionSheet(ActionSheet &, int buttonIndex)
 
 void Set_Up_View::mmm()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        noNetworkAlert();
-        removeHud();
-        return;
-    }
     auto self = sharedAs<Set_Up_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/Login/doLogout"), std::nullopt,
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
+    ScreenRequest(Endpoint::Login_doLogout)
+        .gate(NetGate::Alert)
+        .onNoNetwork([self] { self->removeHud(); })
+        .from(self)
+        .withoutReplyLog()
+        .onReply([self](const ReplyEnvelope &reply) {
             qCDebug(lcAccounts) << "logout reply: needWarnLogin" << reply.needWarnLogin() << "isOk" << reply.isOk();
             if (reply.needWarnLogin() == 1) {
                 self->exitApplication();
@@ -285,12 +276,13 @@ void Set_Up_View::mmm()
                 return;
             }
             AlertView::show(QStringLiteral("提示"), QStringLiteral("退出失败"), QStringLiteral("确定"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            AlertView::show(QStringLiteral("提示"), QStringLiteral("退出失败"), QStringLiteral("确定"));
-        });
+        })
+        .failureAlert(QStringLiteral("提示"), QStringLiteral("退出失败"))
+        .send();
 }
 
 void Set_Up_View::mm()

@@ -2,10 +2,9 @@
 
 #include "common/views/SmsCountdown.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/Regular_expression.h"
 #include "common/road/ReplyEnvelope.h"
-#include "common/road/Url.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
@@ -14,7 +13,7 @@ namespace smsform {
 
 void noNetworkAlert()
 {
-    AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
+    showNoNetworkAlert();
 }
 
 void hint(const QString &message)
@@ -22,10 +21,6 @@ void hint(const QString &message)
     AlertView::show(QStringLiteral("提示"), message, QStringLiteral("OK"));
 }
 
-void busyAlert()
-{
-    AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
-}
 
 bool codeRequestAllowed(const QString &mobile, const QString &badNumberHint)
 {
@@ -63,13 +58,12 @@ Button *codeButton(QWidget *parent, double x, double y, double w, std::function<
 
 void requestCode(CodeRequest request)
 {
-    const QString url = Url::sharedManager().main_url() + request.path;
+    const Endpoint endpoint = request.endpoint;
     const QVariantMap params{{QStringLiteral("mobile"), request.mobile}};
     auto onError = std::move(request.onError);
-    KTHttpTools::sharedManager().post(
-        url, params,
-        [r = std::move(request)](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
+    ScreenRequest(endpoint)
+        .params(params)
+        .onReply([r = std::move(request)](const ReplyEnvelope &reply, const QJsonValue &json) {
             if (r.onReply)
                 r.onReply(json, reply);
             switch (reply.isOk()) {
@@ -85,11 +79,12 @@ void requestCode(CodeRequest request)
             default:
                 break;
             }
-        },
-        [onError](const HttpError &error) {
+        })
+        .onFailure([onError](const HttpError &error) {
             if (onError)
                 onError(error);
-        });
+        })
+        .send();
 }
 
 void resignAll(std::initializer_list<TextField *> fields)

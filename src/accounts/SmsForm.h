@@ -2,6 +2,7 @@
 // Pieces the SMS-code forms (password reset, registration, SMS login) share:
 // their alerts, the rounded text-field rows, the code button, and asking
 // the server for a code.
+#include "common/road/Endpoint.h"
 #include "platform/AlertView.h"
 
 #include <QJsonValue>
@@ -22,8 +23,6 @@ namespace smsform {
 void noNetworkAlert();
 // "提示" with `message` and an "OK" button: a field failed its check.
 void hint(const QString &message);
-// "网络繁忙" / "请重新操作": a form request failed on the network.
-void busyAlert();
 
 // The code button's checks: the number first (`badNumberHint` when it is
 // not a mobile number), then the network. True when both pass.
@@ -38,7 +37,7 @@ Button *codeButton(QWidget *parent, double x, double y, double w, std::function<
 // Asking the server to text a code to `mobile`.
 struct CodeRequest
 {
-    QString path;         // under the main URL
+    Endpoint endpoint = Endpoint::Login_getLoginSmsCode;
     QString mobile;
     QString sentTitle;    // title of the alert when the code was sent
     AlertView::Callback delegate; // of both outcome alerts (may be empty)

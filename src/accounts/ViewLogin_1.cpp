@@ -5,10 +5,9 @@
 #include "common/identity/DeviceReport.h"
 #include "accounts/SmsForm.h"
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/Regular_expression.h"
 #include "common/road/ReplyEnvelope.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -103,7 +102,7 @@ void ViewLogin_1::mn()
 {
     auto self = sharedAs<ViewLogin_1>();
     smsform::CodeRequest request;
-    request.path = QStringLiteral("/Login/getLoginSmsCode");
+    request.endpoint = Endpoint::Login_getLoginSmsCode;
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("获取验证码成功");
     request.onReply = [](const QJsonValue &, const ReplyEnvelope &reply) {
@@ -154,10 +153,12 @@ void ViewLogin_1::find_mima()
         {QStringLiteral("smsCode"), Verification_text->text()},
     };
     auto self = sharedAs<ViewLogin_1>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/Login/smsLogin"), params,
-        [self](const QJsonValue &json) {
-            const ReplyEnvelope reply(json);
+    ScreenRequest(Endpoint::Login_smsLogin)
+        .params(params)
+        .from(self)
+        .withoutReplyLog()
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
             qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
                                           << reply.msg();
             self->removeHud();
@@ -169,12 +170,12 @@ void ViewLogin_1::find_mima()
             } else if (isOk == 0) {
                 AlertView::show(QStringLiteral("操作失败"), reply.msg(), QStringLiteral("确定"));
             }
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
             self->removeHud();
-            smsform::busyAlert();
-        });
+        })
+        .send();
 }
 
 void ViewLogin_1::login()

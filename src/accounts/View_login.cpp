@@ -9,9 +9,8 @@
 
 #include "common/road/Check_net.h"
 #include "common/identity/CredentialStore.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -302,7 +301,7 @@ void View_login::_image_view_btn_event(std::function<void()> done)
             done();
     };
     HttpClient().get(
-        Url::sharedManager().main_url() + QStringLiteral("/captcha"),
+        endpointUrl(Endpoint::Captcha),
         [show](const HttpRawReply &reply) { show(Images::fromData(reply.body)); },
         [show](const HttpError &error) {
             qCInfo(lcAccounts).noquote() << "captcha download failed:" << error.description();
@@ -375,13 +374,13 @@ void View_login::haha()
         {QStringLiteral("captcha"), jiao_yan_ma ? jiao_yan_ma->text() : QString()},
     };
     const Keep k = keep(this);
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/login/doLogin"), params,
-        [k](const QJsonValue &json) {
+    ScreenRequest(Endpoint::login_doLogin)
+        .params(params)
+        .withoutReplyLog()
+        .onReply([k](const ReplyEnvelope &reply) {
             View_login *self = k.get();
             if (!self)
                 return;
-            const ReplyEnvelope reply(json);
             qCDebug(lcAccounts).noquote() << "-------登陆返回信息  response------" << "isOk" << reply.isOk()
                                           << "msg" << reply.msg();
             self->removeHud();
@@ -399,15 +398,16 @@ void View_login::haha()
                     AlertView::show(QStringLiteral("登陆失败"), msg, QStringLiteral("确定"));
                 });
             }
-        },
-        [k](const HttpError &error) {
+        })
+        .onFailure([k](const HttpError &error) {
             qCWarning(lcAccounts).noquote() << "----登陆返回错误  error ----" << error.description();
             View_login *self = k.get();
             if (!self)
                 return;
             self->removeHud();
             AlertView::show(QStringLiteral("网络繁忙或出错"), QStringLiteral("请重新登陆"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void View_login::onLogin()

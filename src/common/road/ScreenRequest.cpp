@@ -52,6 +52,12 @@ ScreenRequest &ScreenRequest::log(const QLoggingCategory &(*category)(), QString
     return *this;
 }
 
+ScreenRequest &ScreenRequest::withoutReplyLog()
+{
+    m_logReply = false;
+    return *this;
+}
+
 ScreenRequest &ScreenRequest::failureAlert(QString title, QString instruction)
 {
     m_failureAlert = std::make_pair(std::move(title), std::move(instruction));
@@ -96,10 +102,11 @@ bool ScreenRequest::send()
     }
 
     const QString path = endpointPath(m_endpoint);
-    auto success = [screen = m_screen, login = m_loginWhenSessionEnds, category = m_logCategory,
+    auto success = [screen = m_screen, login = m_loginWhenSessionEnds, category = m_logCategory, logReply = m_logReply,
                     label = m_logLabel.isEmpty() ? path : m_logLabel,
                     onReply = std::move(m_onReply)](const QJsonValue &json) {
-        qCDebug(category ? category() : lcNet()).noquote() << label << replyText(json);
+        if (logReply)
+            qCDebug(category ? category() : lcNet()).noquote() << label << replyText(json);
         const ReplyEnvelope reply(json);
         if (login && reply.needWarnLogin() == 1) {
             if (screen)

@@ -72,6 +72,9 @@ public:
     // The debug line that carries the whole reply: "<label> <json>".
     // Without it the reply is logged under the endpoint's path in lcNet.
     ScreenRequest &log(const QLoggingCategory &(*category)(), QString label);
+    // No line with the whole reply: for replies of the login forms, whose
+    // handlers log only the outcome.
+    ScreenRequest &withoutReplyLog();
     // On a failure, after onFailure: an alert `title` / `instruction` / "确定".
     ScreenRequest &failureAlert(QString title, QString instruction);
     // A plain HTTP client of its own, without "X-Requested-With".
@@ -104,6 +107,7 @@ private:
     bool m_loginWhenSessionEnds = false;
     const QLoggingCategory &(*m_logCategory)() = nullptr;
     QString m_logLabel;
+    bool m_logReply = true;
     std::optional<std::pair<QString, QString>> m_failureAlert;
     bool m_freshClient = false;
     ReplyHandler m_onReply;

@@ -1,7 +1,6 @@
 #include "common/road/VersionCheck.h"
 
-#include "common/road/KTHttpTools.h"
-#include "common/road/Url.h"
+#include "common/road/ScreenRequest.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -38,18 +37,18 @@ QString localVersion()
 void send(std::function<void(const ReplyEnvelope &reply)> onReply,
           std::function<void(const HttpError &error)> onFailure)
 {
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + QStringLiteral("/VersionController/checkUpdate"),
-        QVariantMap{{QStringLiteral("deviceType"), QStringLiteral("IOS")}},
-        [onReply = std::move(onReply)](const QJsonValue &json) {
+    ScreenRequest(Endpoint::VersionController_checkUpdate)
+        .params({{QStringLiteral("deviceType"), QStringLiteral("IOS")}})
+        .onReply([onReply = std::move(onReply)](const ReplyEnvelope &reply) {
             if (onReply)
-                onReply(ReplyEnvelope(json));
-        },
-        [onFailure = std::move(onFailure)](const HttpError &error) {
+                onReply(reply);
+        })
+        .onFailure([onFailure = std::move(onFailure)](const HttpError &error) {
             qCInfo(lcAccounts).noquote() << "version check failed:" << error.description();
             if (onFailure)
                 onFailure(error);
-        });
+        })
+        .send();
 }
 
 Info read(const ReplyEnvelope &reply)
