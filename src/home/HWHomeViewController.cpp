@@ -1,10 +1,9 @@
 #include "home/HWHomeViewController.h"
 
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/Money.h"
 #include "common/road/ReplyEnvelope.h"
-#include "common/road/Url.h"
 #include "home/TableViewCell.h"
 #include "missions/buyershow/JoinNowViewController.h"
 #include "missions/buyershow/NewBuyViewController.h"
@@ -54,12 +53,6 @@ struct IncomeSums {
 
 namespace {
 
-const QString kBalancePath = QStringLiteral("/FinanceController/queryUserBalance");
-const QString kProfilePath = QStringLiteral("/UserProfileController/getProfile");
-const QString kMoneyLogPath = QStringLiteral("/FinanceController/userMoneyEditLog");
-const QString kDefaultAccountPath = QStringLiteral("/TbAccountController/getDefault");
-const QString kCheckInPath = QStringLiteral("/DailyActivityController/checkIn");
-
 // A busy month is summed over many pages; a server that never sends a
 // short page must not keep the client asking for ever.
 constexpr int kMaxMoneyLogPages = 500;
@@ -70,19 +63,6 @@ const QColor &orange()
     return c;
 }
 
-QString url(const QString &path)
-{
-    return Url::sharedManager().main_url() + path;
-}
-
-QString replyText(const QJsonValue &reply)
-{
-    if (reply.isObject())
-        return QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
-    if (reply.isArray())
-        return QString::fromUtf8(QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact));
-    return {};
-}
 
 QTimeZone shanghai()
 {
@@ -378,11 +358,11 @@ void HWHomeViewController::setupHeader()
 void HWHomeViewController::qingQiu()
 {
     auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kBalancePath), QVariantMap(),
-        [self](const QJsonValue &reply) {
-            qCDebug(lcHome).noquote() << "首页数据 ===  " + replyText(reply);
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::FinanceController_queryUserBalance)
+        .params({})
+        .from(self)
+        .log(lcHome, QStringLiteral("首页数据 ===  "))
+        .onReply([self](const ReplyEnvelope &envelope) {
             const QJsonObject res = Json::object(envelope.res());
             if (res.contains(QStringLiteral("mobile")))
                 self->mobile = Json::text(res.value(QStringLiteral("mobile")));
@@ -393,8 +373,9 @@ void HWHomeViewController::qingQiu()
                 info.insert(QStringLiteral("first_to_allmoney"), self->allmoney);
             NotificationCenter::defaultCenter().post(QStringLiteral("first_to_allmoney"), info);
             self->FIRST_POST_YYY();
-        },
-        [](const HttpError &error) { qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description(); });
+        })
+        .onFailure([](const HttpError &error) { qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description(); })
+        .send();
 }
 
 void HWHomeViewController::FIRST_POST_YYY()
@@ -426,16 +407,20 @@ void HWHomeViewController::tongzhi(const QVariantMap &userInfo)
 void HWHomeViewController::invitationCode()
 {
     auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kProfilePath), QVariantMap(),
-        [self](const QJsonValue &reply) {
-            const QJsonObject res = Json::object(ReplyEnvelope(reply).res());
+    // The profile holds personal data: its reply is not logged.
+    ScreenRequest(Endpoint::UserProfileController_getProfile)
+        .params({})
+        .from(self)
+        .withoutReplyLog()
+        .onReply([self](const ReplyEnvelope &reply) {
+            const QJsonObject res = Json::object(reply.res());
             if (res.contains(QStringLiteral("inviteCode")))
                 self->InvitationCode = Json::text(res.value(QStringLiteral("inviteCode")));
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcHome).noquote() << "获取用户邀请码错误（网络）" + error.description();
-        });
+        })
+        .send();
     if (InvitationCode.isNull())
         InvitationCode = QLatin1String("");
 }
@@ -505,10 +490,11 @@ void HWHomeViewController::fetchMoneyLogPage(int page, std::shared_ptr<IncomeSum
                              {QStringLiteral("pn"), QString::number(page)},
                              {QStringLiteral("ps"), QString::number(kMoneyLogPageSize)}};
     auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kMoneyLogPath), params,
-        [self, page, sums, addEntry, finished, failed](const QJsonValue &reply) {
-            const QJsonValue res = ReplyEnvelope(reply).res();
+    ScreenRequest(Endpoint::FinanceController_userMoneyEditLog)
+        .params(params)
+        .from(self)
+        .onReply([self, page, sums, addEntry, finished, failed](const ReplyEnvelope &reply) {
+            const QJsonValue res = reply.res();
             const QJsonArray entries = Json::array(res);
             for (const QJsonValue &entry : entries)
                 addEntry(*sums, entry);
@@ -518,8 +504,9 @@ void HWHomeViewController::fetchMoneyLogPage(int page, std::shared_ptr<IncomeSum
                 return;
             }
             finished(*self, *sums);
-        },
-        failed);
+        })
+        .onFailure(failed)
+        .send();
 }
 
 void HWHomeViewController::re_post_001()
@@ -670,11 +657,11 @@ void HWHomeViewController::showAction()
 {
     // The server decides whether today's check-in is allowed and its bonus.
     auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kCheckInPath), QVariantMap(),
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
-            qCDebug(lcHome).noquote() << "签到" + replyText(reply);
+    ScreenRequest(Endpoint::DailyActivityController_checkIn)
+        .params({})
+        .from(self)
+        .log(lcHome, QStringLiteral("签到"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             if (envelope.isOk() == 0) {
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"), {},
                                 [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); });
@@ -682,8 +669,9 @@ void HWHomeViewController::showAction()
             }
             self->Sign_Money = yuanText(Json::fen(Json::at(envelope.res(), QStringLiteral("moneyBonus"))));
             self->qiandao();
-        },
-        [](const HttpError &error) { qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description(); });
+        })
+        .onFailure([](const HttpError &error) { qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description(); })
+        .send();
 }
 
 void HWHomeViewController::qiandao()
@@ -730,17 +718,18 @@ void HWHomeViewController::handleSingleTapFrom()
 void HWHomeViewController::zong_jin_e()
 {
     auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kBalancePath), QVariantMap(),
-        [self](const QJsonValue &reply) {
-            const QJsonValue money = Json::at(ReplyEnvelope(reply).res(), QStringLiteral("money"));
+    ScreenRequest(Endpoint::FinanceController_queryUserBalance)
+        .params({})
+        .from(self)
+        .onReply([self](const ReplyEnvelope &reply) {
+            const QJsonValue money = Json::at(reply.res(), QStringLiteral("money"));
             // A reply without a balance keeps the one shown.
             if (money.isUndefined() || money.isNull())
                 return;
             self->allmoney = yuanText(Json::fen(money));
             self->re_post();
-        },
-        [](const HttpError &) {});
+        })
+        .send();
 }
 
 // ---------------------------------------------------------------- sharing
@@ -824,11 +813,12 @@ void HWHomeViewController::didSelectRow(IndexPath path)
 void HWHomeViewController::getDefault()
 {
     auto self = sharedAs<HWHomeViewController>();
-    KTHttpTools::sharedManager().post(
-        url(kDefaultAccountPath), QVariantMap(),
-        [self](const QJsonValue &reply) {
-            qCDebug(lcHome).noquote() << "----默认账号---" + replyText(reply);
-            if (ReplyEnvelope(reply).hasRes()) {
+    ScreenRequest(Endpoint::TbAccountController_getDefault)
+        .params({})
+        .from(self)
+        .log(lcHome, QStringLiteral("----默认账号---"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            if (reply.hasRes()) {
                 if (NavigationController *nav = self->navigationController())
                     nav->pushViewController(std::make_shared<Task_ListView>(), true);
                 return;
@@ -837,12 +827,13 @@ void HWHomeViewController::getDefault()
                             {QStringLiteral("前去设置")},
                             [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); },
                             kNoDefaultAccountTag);
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCInfo(lcHome).noquote() << "----默认账号   error ----" + error.description();
             AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"), {},
                             [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); });
-        });
+        })
+        .send();
 }
 
 void HWHomeViewController::pushUserView()

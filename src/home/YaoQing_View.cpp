@@ -1,11 +1,9 @@
 #include "home/YaoQing_View.h"
 
-#include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/views/QRCodeImage.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -20,7 +18,6 @@
 
 namespace {
 
-const QString kProfilePath = QStringLiteral("/UserProfileController/getProfile");
 
 QColor grey()
 {
@@ -117,15 +114,14 @@ void YaoQing_View::Ding_lan()
 
 void YaoQing_View::yongHU()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-        return;
-    }
     auto self = sharedAs<YaoQing_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kProfilePath, QVariantMap(),
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::UserProfileController_getProfile)
+        .params({})
+        .gate(NetGate::Alert)
+        .from(self)
+        .withoutReplyLog()
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             // The profile holds personal data: only its outline goes to the log.
             qCDebug(lcHome).noquote() << "-------用户_response------"
                                       << QStringLiteral("isOk=%1 res=%2").arg(envelope.isOk()).arg(envelope.hasRes());
@@ -134,11 +130,11 @@ void YaoQing_View::yongHU()
                 return;
             self->str_inviteCode = Json::text(code);
             self->re_post();
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcHome).noquote() << "----用户_error ----" + error.description();
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void YaoQing_View::re_post()
