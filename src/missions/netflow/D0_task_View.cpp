@@ -145,12 +145,15 @@ void D0_task_View::qingQiu_data()
     removeHud();
     hud = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<D0_task_View>();
+    const int load = ++m_loads;
     KTHttpTools::sharedManager().post(
         Url::sharedManager().main_url() + kViewTakenMission, QVariantMap{{QStringLiteral("id"), task_id}},
-        [self](const QJsonValue &reply) {
+        [self, load](const QJsonValue &reply) {
             self->removeHud();
-            if (!self->isViewLoaded())
-                return; // released while the request ran; the next load asks again
+            // A view released while the request ran asks again when it is
+            // built anew; only the reply to its own request builds it.
+            if (!self->isViewLoaded() || load != self->m_loads)
+                return;
             qCDebug(lcMissions).noquote()
                 << "responseObj  ==" << QJsonDocument(Json::object(reply)).toJson(QJsonDocument::Compact);
             const ReplyEnvelope envelope(reply);

@@ -153,6 +153,7 @@ private:
     void storageFailed(const HttpError &error);
     bool slotIsEmpty(int slot) const;
 
+    int m_loads = 0; // mission loads sent by this screen
     bool m_hidTabBar = false;
     bool m_tabContentGrew = false;
     // The slot whose upload runs or ran last.
