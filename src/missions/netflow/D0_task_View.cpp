@@ -1,9 +1,8 @@
 #include "missions/netflow/D0_task_View.h"
 
-#include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
 #include "common/views/MiViewCell.h"
 #include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "common/views/TopBar.h"
 #include "common/road/Url.h"
 #include "common/views/example_pic_view.h"
@@ -43,11 +42,6 @@
 #include <QUrl>
 
 namespace {
-
-const QString kViewTakenMission = QStringLiteral("/NetflowMissionController/viewTakenMission");
-const QString kCancelAccept = QStringLiteral("/NetflowMissionController/cancelAccept");
-const QString kSubmitMission = QStringLiteral("/NetflowMissionController/submitMission");
-const QString kSignature = QStringLiteral("/CommonController/saveFileSignature?fileType=Img");
 
 const QString kNewTip = QStringLiteral("new.plist");
 const QString kHotTip = QStringLiteral("hot.plist");
@@ -146,17 +140,16 @@ void D0_task_View::qingQiu_data()
     hud = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<D0_task_View>();
     const int load = ++m_loads;
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kViewTakenMission, QVariantMap{{QStringLiteral("id"), task_id}},
-        [self, load](const QJsonValue &reply) {
+    ScreenRequest(Endpoint::NetflowMissionController_viewTakenMission)
+        .params({{QStringLiteral("id"), task_id}})
+        .from(self)
+        .log(lcMissions, QStringLiteral("responseObj  =="))
+        .onReply([self, load](const ReplyEnvelope &envelope) {
             self->removeHud();
             // A view released while the request ran asks again when it is
             // built anew; only the reply to its own request builds it.
             if (!self->isViewLoaded() || load != self->m_loads)
                 return;
-            qCDebug(lcMissions).noquote()
-                << "responseObj  ==" << QJsonDocument(Json::object(reply)).toJson(QJsonDocument::Compact);
-            const ReplyEnvelope envelope(reply);
             self->model_view_dic = NetflowMissionDetail::copyFields(envelope.res());
             const QString type = NetflowMissionDetail::typeText(Json::at(envelope.res(), QStringLiteral("type")));
             if (netflow::isKnownType(type)) {
@@ -167,12 +160,10 @@ void D0_task_View::qingQiu_data()
                 self->board_str.clear();
             }
             self->main_viewuu();
-        },
-        [self](const HttpError &error) {
-            // The screen keeps its bars; leaving and cancelling still work.
-            qCDebug(lcMissions).noquote() << "mission load failed:" << error.description();
-            self->removeHud();
-        });
+        })
+        // The screen keeps its bars; leaving and cancelling still work.
+        .onFailure([self](const HttpError &) { self->removeHud(); })
+        .send();
 }
 
 void D0_task_View::main_viewuu()
@@ -632,30 +623,28 @@ void D0_task_View::To_stop()
 
 void D0_task_View::cancelGo()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-        return;
-    }
     removeHud();
     hud = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<D0_task_View>();
-    KTHttpTools::sharedManager().post(
-        Url::sharedManager().main_url() + kCancelAccept, QVariantMap{{QStringLiteral("id"), task_id}},
-        [self](const QJsonValue &reply) {
+    ScreenRequest(Endpoint::NetflowMissionController_cancelAccept)
+        .params({{QStringLiteral("id"), task_id}})
+        .gate(NetGate::Alert)
+        .onNoNetwork([self] { self->removeHud(); })
+        .from(self)
+        .log(lcMissions, QStringLiteral("-------流量取消返回信息  response------"))
+        .failureAlert(QStringLiteral("网络繁忙或出错"), QStringLiteral("请重新登陆"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->removeHud();
-            const ReplyEnvelope envelope(reply);
             if (envelope.isOk() == 1)
                 self->back_main();
             else
                 AlertView::show(QStringLiteral("温馨提示"), envelope.msg(), QStringLiteral("确定"));
-            qCDebug(lcMissions).noquote() << "-------流量取消返回信息  response------"
-                                          << QJsonDocument(envelope.object()).toJson(QJsonDocument::Compact);
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcMissions).noquote() << "----流量取消返回错误  error ----" << error.description();
             self->removeHud();
-            AlertView::show(QStringLiteral("网络繁忙或出错"), QStringLiteral("请重新登陆"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 void D0_task_View::submit_btn_event()
@@ -739,13 +728,12 @@ void D0_task_View::postLogin()
     removeHud();
     hud = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<D0_task_View>();
-    HttpClient client; // its own client: no X-Requested-With header
-    client.postForm(
-        Url::sharedManager().main_url() + kSignature, std::nullopt,
-        [self](const QJsonValue &reply) {
-            const QJsonObject object = Json::object(reply);
-            const QString policy = requiredText(object, QStringLiteral("policy"));
-            const QString signature = requiredText(object, QStringLiteral("signature"));
+    ScreenRequest(Endpoint::CommonController_saveFileSignature)
+        .freshClient()
+        .from(self)
+        .onReply([self](const ReplyEnvelope &reply) {
+            const QString policy = requiredText(reply.object(), QStringLiteral("policy"));
+            const QString signature = requiredText(reply.object(), QStringLiteral("signature"));
             // The storage refuses a form without both; nothing is sent.
             if (policy.isEmpty() || signature.isEmpty()) {
                 self->signatureFailed(QStringLiteral("signature reply without policy or signature"));
@@ -754,8 +742,9 @@ void D0_task_View::postLogin()
             self->str1 = policy;
             self->str2 = signature;
             self->mm123_num();
-        },
-        [self](const HttpError &error) { self->signatureFailed(error.description()); });
+        })
+        .onFailure([self](const HttpError &error) { self->signatureFailed(error.description()); })
+        .send();
 }
 
 void D0_task_View::signatureFailed(const QString &why)
@@ -862,26 +851,21 @@ void D0_task_View::updataWindows()
 
 void D0_task_View::send_pic()
 {
-    if (!Check_net::sharedManager().check_net()) {
-        removeHud();
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-        return;
-    }
     QStringList imgs;
     for (const QString &address : std::as_const(PicUrlNew))
         if (address != placeholderAddress())
             imgs << address;
-    const QVariantMap params{
-        {QStringLiteral("id"), task_id},
-        {QStringLiteral("imgs"), imgs},
-    };
     auto self = sharedAs<D0_task_View>();
-    HttpClient client; // its own client: no X-Requested-With header
-    client.postForm(
-        Url::sharedManager().main_url() + kSubmitMission, params,
-        [self](const QJsonValue &reply) {
+    ScreenRequest(Endpoint::NetflowMissionController_submitMission)
+        .params({{QStringLiteral("id"), task_id}, {QStringLiteral("imgs"), imgs}})
+        .gate(NetGate::Alert)
+        .onNoNetwork([self] { self->removeHud(); })
+        .freshClient()
+        .from(self)
+        .log(lcMissions, QStringLiteral("submitMission reply"))
+        .failureAlert(QStringLiteral("提交失败"), QStringLiteral("请重新提交"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             self->removeHud();
-            const ReplyEnvelope envelope(reply);
             // The controller's flag is isOk; an older reply may carry ok.
             const bool done = envelope.has(QStringLiteral("isOk")) ? envelope.isOk() == 1 : envelope.ok() == 1;
             if (done) {
@@ -891,12 +875,12 @@ void D0_task_View::send_pic()
             const QString msg = envelope.msg();
             AlertView::show(QStringLiteral("您好"), msg.isEmpty() ? QStringLiteral("提交失败") : msg,
                             QStringLiteral("确定"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcMissions).noquote() << "submission failed:" << error.description();
             self->removeHud();
-            AlertView::show(QStringLiteral("提交失败"), QStringLiteral("请重新提交"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }
 
 // ---------------------------------------------------------------------------
