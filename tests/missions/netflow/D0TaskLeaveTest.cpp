@@ -140,3 +140,32 @@ TEST_F(D0TaskLeaveTest, MemoryWarningWhileCoveredKeepsUploadedScreenshots)
     ASSERT_TRUE(waitUntil([&] { return nav().topViewController() == m_base; }));
     EXPECT_EQ(server().requestsTo(kSubmit).at(0).formValues(QStringLiteral("imgs[]")), QStringList{filled[1]});
 }
+
+// A reply to the load of a released view does not build over the view that
+// replaced it: only the latest load's reply counts.
+TEST_F(D0TaskLeaveTest, StaleLoadReplyDoesNotRebuildTheScreen)
+{
+    auto delayed = json(R"({"isOk":1,"res":{"type":8,"searchWord":"女装","viewTypeStr":"v"}})");
+    delayed.delayMs = 400;
+    server().setOverride(kView, delayed, 1);
+    auto screen = std::make_shared<D0_task_View>();
+    screen->task_id = QStringLiteral("5");
+    screen->notice_AB = QStringLiteral("B");
+    push(screen, false);
+    screen->view();
+    ASSERT_TRUE(waitForRequests(kView, 1));
+
+    // Covered and released while the first load is on its way; the view
+    // built again loads anew (the server no longer knows the mission).
+    nav().pushViewController(std::make_shared<example_pic_view>(), false);
+    Application::shared().memoryWarning();
+    ASSERT_FALSE(screen->isViewLoaded());
+    nav().popViewController(false);
+    ASSERT_TRUE(waitForRequests(kView, 2));
+    ASSERT_TRUE(waitUntil([&] { return screen->main_view != nullptr; }));
+    EXPECT_EQ(screen->Task_type, QStringList{QStringLiteral("淘宝账号截图")});
+
+    settle(); // the first, late reply
+    EXPECT_EQ(screen->Task_type, QStringList{QStringLiteral("淘宝账号截图")});
+    EXPECT_EQ(screen->slotButtons.size(), 1u);
+}
