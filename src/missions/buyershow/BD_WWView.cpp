@@ -54,7 +54,7 @@ PickerView *BD_WWView::pickerView()
     picView->rowHeightForComponent = [](int) { return kRowHeight; };
     picView->viewForRow = [this, w](int row, int component) -> QWidget * {
         const QStringList &rows = component == 0 ? Tb_name_arr : Qq_arr;
-        auto *label = new Label(nullptr, 0, 0, (w - 20) / 2, kRowHeight, rows.value(row));
+        auto *label = new Label(picView, 0, 0, (w - 20) / 2, kRowHeight, rows.value(row));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(ui::systemFont(14));
         return label;

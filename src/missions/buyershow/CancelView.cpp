@@ -55,7 +55,7 @@ PickerView *CancelView::pickerView()
     picView->widthForComponent = [w](int) { return w / 2; };
     picView->rowHeightForComponent = [](int) { return kRowHeight; };
     picView->viewForRow = [this, w](int row, int c) -> QWidget * {
-        auto *label = new Label(nullptr, 0, 0, (w - 20) / 2, kRowHeight,
+        auto *label = new Label(picView, 0, 0, (w - 20) / 2, kRowHeight,
                                 (c == 0 ? Task_idArr : CancelArr).value(row));
         label->setAlignment(Qt::AlignCenter);
         label->setNumberOfLines(0);

@@ -14,12 +14,11 @@
 #include "platform/Images.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
+#include "platform/Pasteboard.h"
 #include "platform/SelfClosingAlert.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace {
 const QColor kGrey = ui::rgb(0.52, 0.52, 0.52);
@@ -51,7 +50,7 @@ void SubBuyView2::viewDidLoad()
     QWidget *v = view();
     familychrome::whiteBackButton(*this);
     ui::setBackgroundColor(v, Qt::white);
-    pasteboard = QGuiApplication::clipboard();
+    pasteboard = &Pasteboard::generalPasteboard();
     BuyModelDic = {};
 
     const double w = v->width();
@@ -230,8 +229,8 @@ void SubBuyView2::didSelectRow(int section, int row)
     // Nothing to copy: the member's clipboard is left alone.
     if (value.isEmpty() || !pasteboard)
         return;
-    pasteboard->setText(value);
-    if (!pasteboard->text().isEmpty())
+    pasteboard->setString(value);
+    if (!pasteboard->string().isEmpty())
         showAlert(QStringLiteral("复制成功"));
 }
 

@@ -13,7 +13,7 @@
 class AlertView;
 class Button;
 class Hud;
-class QClipboard;
+class Pasteboard;
 class TableView;
 
 class SubBuyView2 : public ViewController
@@ -41,7 +41,7 @@ public:
     QString Task_id;
     QString missionStatusStr;
     QPointer<TableView> tabView;
-    QClipboard *pasteboard = nullptr;
+    Pasteboard *pasteboard = nullptr;
     buyershow::BuyerShowMissionDetail BuyModelDic;
     QPointer<Hud> hub;
     QPointer<Button> actionButton;

@@ -63,7 +63,7 @@ PickerView *TouSuView::pickerView()
     picView->widthForComponent = [w](int) { return w; };
     picView->rowHeightForComponent = [](int) { return kRowHeight; };
     picView->viewForRow = [this](int row, int) -> QWidget * {
-        auto *label = new Label(nullptr);
+        auto *label = new Label(picView);
         label->setText(Task_idArr.value(row));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(ui::systemFont(15));

@@ -4,8 +4,10 @@
 #include "support/ScreenHost.h"
 
 #include "missions/buyershow/BuyerShowRequest.h"
+#include "platform/Controls.h"
 
 #include <QJsonDocument>
+#include <QTest>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
