@@ -68,7 +68,7 @@ QWidget *BuyJoinViewController::cell(int section)
 {
     if (section == 0) {
         SKCell *c = SKCell::fromNib();
-        if (imgUrl == QLatin1String("默认图片"))
+        if (imgUrl == QStringLiteral("默认图片"))
             c->SK_imge->setImage(Images::named(QStringLiteral("u26TT")));
         else
             ImageLoader::shared().setImage(c->SK_imge, buyershow::hallPicture(imgUrl),

@@ -77,7 +77,7 @@ BuyerShowMissionDetail BuyerShowMissionDetail::from(const QJsonValue &res)
                                 "searchTip"}) {
             const QString k = QString::fromLatin1(key);
             if (auto text = optionalText(inner, k))
-                d.m_values.insert(k, k == QLatin1String("itemImgPath") ? rewriteTo460(*text) : *text);
+                d.m_values.insert(k, k == QStringLiteral("itemImgPath") ? rewriteTo460(*text) : *text);
         }
     }
     for (const char *key : {"buyerWangwang", "itemPrice", "sellerQQ", "compareItemNum", "viewTimeMinute",
@@ -140,25 +140,25 @@ QString rewriteTo460(const QString &address)
 
 QString hallPicture(const QString &address)
 {
-    if (address == QLatin1String("默认图片") || !address.startsWith(QLatin1String("http://img")))
+    if (address == QStringLiteral("默认图片") || !address.startsWith(QStringLiteral("http://img")))
         return address;
     return rewriteTo460(address);
 }
 
 QString cardSendBackText(const QString &sendBack)
 {
-    if (sendBack == QLatin1String("0"))
+    if (sendBack == QStringLiteral("0"))
         return QStringLiteral("商品免费赠送");
-    if (sendBack == QLatin1String("1"))
+    if (sendBack == QStringLiteral("1"))
         return QStringLiteral("商品需要寄回");
     return QString();
 }
 
 QString detailSendBackText(const QString &sendBack)
 {
-    if (sendBack == QLatin1String("0"))
+    if (sendBack == QStringLiteral("0"))
         return QStringLiteral("(商品免费赠送)");
-    if (sendBack == QLatin1String("1"))
+    if (sendBack == QStringLiteral("1"))
         return QStringLiteral("(商品寄回,卖家出10元邮费)");
     return QString();
 }

@@ -15,11 +15,11 @@ const QColor kBlue = ui::rgb(0, 0.48, 1.0);
 
 std::optional<QString> CancelView::codeOf(const QString &reason)
 {
-    if (reason == QLatin1String("卖家不在"))
+    if (reason == QStringLiteral("卖家不在"))
         return QStringLiteral("2");
-    if (reason == QLatin1String("卖家qq设置加好友需要问题"))
+    if (reason == QStringLiteral("卖家qq设置加好友需要问题"))
         return QStringLiteral("8");
-    if (reason == QLatin1String("其他"))
+    if (reason == QStringLiteral("其他"))
         return QStringLiteral("32");
     return std::nullopt;
 }
