@@ -67,16 +67,18 @@ PickerView *BD_WWView::pickerView()
 
 void BD_WWView::viewWillAppear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(true);
+    familychrome::hideTabBar(*this);
     navigationItem().title.clear();
     familychrome::whiteBackButton(*this);
 }
 
+void BD_WWView::viewDidAppear(bool)
+{
+    familychrome::hideTabBar(*this);
+}
+
 void BD_WWView::viewWillDisappear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
 }
 
 void BD_WWView::TBHao()

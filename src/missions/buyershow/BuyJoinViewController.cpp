@@ -2,6 +2,7 @@
 
 #include "missions/buyershow/BD_WWView.h"
 #include "missions/buyershow/BuyerShowRecords.h"
+#include "missions/buyershow/FamilyChrome.h"
 #include "missions/buyershow/SKCell.h"
 #include "missions/buyershow/otherCell.h"
 #include "platform/Controls.h"
@@ -88,16 +89,18 @@ QWidget *BuyJoinViewController::cell(int section)
 
 void BuyJoinViewController::viewWillAppear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(true);
+    familychrome::hideTabBar(*this);
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(true);
 }
 
+void BuyJoinViewController::viewDidAppear(bool)
+{
+    familychrome::hideTabBar(*this);
+}
+
 void BuyJoinViewController::viewWillDisappear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(false);
 }

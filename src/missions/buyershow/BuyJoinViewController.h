@@ -18,6 +18,7 @@ class BuyJoinViewController : public ViewController
 public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     // Opens the reservation.

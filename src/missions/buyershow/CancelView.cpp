@@ -82,15 +82,17 @@ void CancelView::didSelect(int row, int component)
 
 void CancelView::viewWillAppear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(true);
+    familychrome::hideTabBar(*this);
     familychrome::whiteBackButton(*this);
+}
+
+void CancelView::viewDidAppear(bool)
+{
+    familychrome::hideTabBar(*this);
 }
 
 void CancelView::viewWillDisappear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
 }
 
 void CancelView::subBack()

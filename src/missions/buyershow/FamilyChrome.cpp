@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/NavigationController.h"
+#include "platform/TabBarController.h"
 
 namespace familychrome {
 
@@ -45,6 +46,19 @@ Button *rightBarButton(ViewController &screen, const QString &title, const QStri
     button->addAction(std::move(action));
     button->hide();
     return button;
+}
+
+void showTabBar(ViewController &screen)
+{
+    if (TabBarController *tabs = screen.tabBarController())
+        if (tabs->isTabBarHidden())
+            tabs->showTabBarRestoringContent(true);
+}
+
+void hideTabBar(ViewController &screen)
+{
+    if (TabBarController *tabs = screen.tabBarController())
+        tabs->hideTabBarExtendingContent();
 }
 
 } // namespace familychrome

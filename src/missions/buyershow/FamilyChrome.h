@@ -23,4 +23,12 @@ void whiteBackButton(ViewController &screen);
 Button *rightBarButton(ViewController &screen, const QString &title, const QString &objectName,
                        std::function<void()> action);
 
+// The family's tab bar: the first screens of its two stacks show it, every
+// screen pushed above them hides it, its content then reaching the bottom
+// edge. Pushed screens hide it as they appear and again once they have
+// appeared, so that the screen they cover, whose disappearance comes later,
+// cannot bring it back over them.
+void showTabBar(ViewController &screen);
+void hideTabBar(ViewController &screen);
+
 } // namespace familychrome

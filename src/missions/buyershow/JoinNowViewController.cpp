@@ -90,6 +90,7 @@ void JoinNowViewController::viewDidLoad()
 
 void JoinNowViewController::viewWillAppear(bool)
 {
+    familychrome::showTabBar(*this);
     familychrome::paintBar(*this);
     check_buy_task(1);
 }

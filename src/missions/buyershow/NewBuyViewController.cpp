@@ -46,6 +46,7 @@ void NewBuyViewController::viewDidLoad()
 
 void NewBuyViewController::viewWillAppear(bool)
 {
+    familychrome::showTabBar(*this);
     // The family's back arrow belongs to the hall alone.
     familychrome::setFamilyArrowVisible(*this, true);
 }

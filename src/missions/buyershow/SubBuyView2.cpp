@@ -110,17 +110,19 @@ void SubBuyView2::buildBottomBar()
 
 void SubBuyView2::viewWillAppear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(true);
+    familychrome::hideTabBar(*this);
     if (cancelButton)
         cancelButton->show();
     familychrome::whiteBackButton(*this);
 }
 
+void SubBuyView2::viewDidAppear(bool)
+{
+    familychrome::hideTabBar(*this);
+}
+
 void SubBuyView2::viewWillDisappear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
     if (cancelButton)
         cancelButton->hide();
 }
@@ -164,9 +166,14 @@ QWidget *SubBuyView2::cell(int section, int row)
     c->one_lab->setText(title);
     c->one_lab->setFont(ui::font(QStringLiteral("Helvetica-Bold"), 15));
     if (row == 0) {
+        // A header spans the row.
+        c->one_lab->setGeometry(15, 0, int(view()->width()) - 30, 40);
         c->two_lab->hide();
         return c;
     }
+    // Room for the longest title before the value.
+    c->one_lab->setGeometry(15, 0, 150, 40);
+    c->two_lab->setGeometry(165, 0, int(view()->width()) - 180, 40);
     c->one_lab->setTextColor(kGrey);
     Label *value = c->two_lab;
     auto show = [value](const QString &text, const QColor &colour, bool right) {

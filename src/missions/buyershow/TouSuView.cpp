@@ -103,15 +103,17 @@ void TouSuView::textViewDidChange(TextView &view)
 
 void TouSuView::viewWillAppear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(true);
+    familychrome::hideTabBar(*this);
     familychrome::whiteBackButton(*this);
+}
+
+void TouSuView::viewDidAppear(bool)
+{
+    familychrome::hideTabBar(*this);
 }
 
 void TouSuView::viewWillDisappear(bool)
 {
-    if (auto *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
 }
 
 void TouSuView::subBack()

@@ -274,6 +274,6 @@ TEST_F(HallTest, DetailShowsItsPropertiesAndLeads)
         nav().popViewController(false);
         detail->view()->findChild<Button *>("back_btn")->tap();
         EXPECT_EQ(nav().viewControllers().size(), 1u) << "back to the root";
-        EXPECT_FALSE(tabs().isTabBarHidden());
+        EXPECT_FALSE(nav().isNavigationBarHidden());
     }
 }
