@@ -39,12 +39,22 @@ void TextView::setBackgroundColor(const QColor &c)
     restyle();
 }
 
+void TextView::setBorder(double width, const QColor &color)
+{
+    setFrameShape(width > 0 ? QFrame::Box : QFrame::NoFrame);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(qMax(1, qRound(width)));
+    m_borderColor = color;
+    restyle();
+}
+
 void TextView::restyle()
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Text, m_textColor);
     pal.setColor(QPalette::Base, m_background);
     pal.setColor(QPalette::Window, m_background);
+    pal.setColor(QPalette::WindowText, m_borderColor);
     setPalette(pal);
 }
 

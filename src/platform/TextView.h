@@ -24,6 +24,8 @@ public:
 
     void setTextColor(const QColor &c);
     void setBackgroundColor(const QColor &c);
+    // A plain line of `width` points around the view.
+    void setBorder(double width, const QColor &color);
     void resignFirstResponder() { clearFocus(); }
 
     // The member's edits (tests use them as the keyboard would): each asks
@@ -45,4 +47,5 @@ private:
     void restyle();
     QColor m_textColor = Qt::black;
     QColor m_background = Qt::white;
+    QColor m_borderColor = Qt::gray;
 };

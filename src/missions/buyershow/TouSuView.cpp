@@ -28,7 +28,7 @@ void TouSuView::viewDidLoad()
 
     textF = new TextView(v, 0, 200, w, 80);
     textF->setObjectName(QStringLiteral("textF"));
-    ui::setBorder(textF, 1, ui::rgb(0.59, 0.6, 0.62));
+    textF->setBorder(1, ui::rgb(0.59, 0.6, 0.62));
     textF->setBackgroundColor(Qt::white);
     textF->setFont(ui::font(QStringLiteral("Arial"), 16.5));
     textF->setTextColor(kGrey);
