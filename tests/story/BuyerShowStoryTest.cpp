@@ -7,7 +7,7 @@
 #include "support/AppFixture.h"
 
 #include "app/HWTabBarViewController.h"
-#include "common/Url.h"
+#include "common/road/Url.h"
 #include "missions/buyershow/BD_WWView.h"
 #include "missions/buyershow/BuyCell.h"
 #include "missions/buyershow/BuyJoinViewController.h"

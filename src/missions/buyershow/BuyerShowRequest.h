@@ -1,6 +1,7 @@
 #pragma once
-// The road of the buyer-show requests: a form POST to the server's base
-// URL and the endpoint path, with no network gate (this family asks none).
+// The road of the buyer-show requests, on the screens' request road: a form
+// POST to the endpoint of the table that the path names
+// with no network gate (this family asks none).
 // The whole reply goes to the log at debug level only: it holds Taobao
 // account names and seller QQ numbers.
 #include "common/road/ReplyEnvelope.h"

@@ -2,8 +2,8 @@
 // the submission with its confirmation, and the two forms it opens.
 #include "BuyerShowFixture.h"
 
-#include "common/BuySubCell.h"
-#include "common/SubHeadCell.h"
+#include "common/views/BuySubCell.h"
+#include "common/views/SubHeadCell.h"
 #include "missions/buyershow/CancelView.h"
 #include "missions/buyershow/SubBuyView2.h"
 #include "missions/buyershow/TouSuView.h"
