@@ -1,8 +1,7 @@
 #include "shopaccounts/TaoBao_info_View.h"
 
-#include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -135,19 +134,21 @@ void TaoBao_info_View::final_sub()
         {QStringLiteral("imgPath"), m_upload->url_img},
     };
     auto self = sharedAs<TaoBao_info_View>();
-    HttpClient client; // its own client: no X-Requested-With header
-    client.postForm(
-        Url::sharedManager().main_url() + QStringLiteral("/TbAccountController/bindAccount"), params,
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::TbAccountController_bindAccount)
+        .params(params)
+        .freshClient() // no X-Requested-With header
+        .from(self)
+        .withoutReplyLog()
+        .failureAlert(QStringLiteral("网络繁忙或出错"), QStringLiteral("请刷新后操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             qCInfo(lcShop).noquote() << "=========00000====" << "isOk" << envelope.isOk();
             AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"));
             NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi_bangding"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----error ----" << error.description();
             if (self->btn_new)
                 self->btn_new->setImage(Images::named(QStringLiteral("添加图片-8")));
-            AlertView::show(QStringLiteral("网络繁忙或出错"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+        })
+        .send();
 }

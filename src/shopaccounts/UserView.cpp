@@ -1,10 +1,9 @@
 #include "shopaccounts/UserView.h"
 
 #include "common/road/Check_net.h"
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -21,11 +20,6 @@
 
 namespace {
 
-QString path(const char *p)
-{
-    return Url::sharedManager().main_url() + QLatin1String(p);
-}
-
 // Accounts counted toward the limit: all but those in states 4 and 8.
 int countedAccounts(const QJsonArray &accounts)
 {
@@ -36,11 +30,6 @@ int countedAccounts(const QJsonArray &accounts)
             --count;
     }
     return count;
-}
-
-void showBusyAlert()
-{
-    AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"));
 }
 
 } // namespace
@@ -120,32 +109,33 @@ void UserView::removeHud()
 void UserView::getDefault()
 {
     auto self = sharedAs<UserView>();
-    KTHttpTools::sharedManager().post(
-        path("/TbAccountController/getDefault"), std::nullopt,
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::TbAccountController_getDefault)
+        .from(self)
+        .withoutReplyLog()
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &envelope) {
             qCDebug(lcShop) << "----默认账号---" << envelope.isOk();
             const QJsonValue name = Json::at(envelope.res(), QStringLiteral("name"));
             self->DefaultUser = name.isString() ? name.toString() : QString();
             qCDebug(lcShop).noquote() << "----默认账号---" << self->DefaultUser;
             self->Account();
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----默认账号   error ----" << error.description();
             // Nothing else of the load follows; the spinner must not stay.
             self->removeHud();
-            showBusyAlert();
-        });
+        })
+        .send();
 }
 
 void UserView::Account()
 {
     qCInfo(lcShop) << "开始请求";
     auto self = sharedAs<UserView>();
-    KTHttpTools::sharedManager().post(
-        path("/TbAccountController/allAccount"), std::nullopt,
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::TbAccountController_allAccount)
+        .from(self)
+        .withoutReplyLog()
+        .onReply([self](const ReplyEnvelope &envelope) {
             const QJsonArray accounts = Json::array(envelope.res());
             if (envelope.isOk() == 1) {
                 QStringList names;
@@ -166,12 +156,13 @@ void UserView::Account()
             self->removeHud();
             if (self->collectionView)
                 self->collectionView->reloadData();
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             self->removeHud();
             qCWarning(lcShop).noquote() << "----  /TbAccountController/allAccount   error ----"
                                         << error.description();
-        });
+        })
+        .send();
 }
 
 QWidget *UserView::cellForItem(const IndexPath &p)
@@ -228,35 +219,36 @@ void UserView::scanBigImageClick1(int tag)
         return;
     const QVariantMap params{{QStringLiteral("id"), Json::text(user_arr.at(index))}};
     auto self = sharedAs<UserView>();
-    KTHttpTools::sharedManager().post(
-        path("/TbAccountController/setDefault"), params,
-        [self](const QJsonValue &reply) {
-            if (ReplyEnvelope(reply).isOk() == 1)
+    ScreenRequest(Endpoint::TbAccountController_setDefault)
+        .params(params)
+        .from(self)
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            if (reply.isOk() == 1)
                 self->getDefault();
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----默认账号   error ----" << error.description();
-            showBusyAlert();
-        });
+        })
+        .send();
 }
 
 void UserView::tongzhi()
 {
     qCInfo(lcShop) << "－－－－－接收到通知------";
-    if (!Check_net::sharedManager().check_net()) {
-        AlertView::show(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), QStringLiteral("确定"));
-        return;
-    }
     auto self = sharedAs<UserView>();
-    KTHttpTools::sharedManager().post(
-        path("/TbAccountController/allAccount"), std::nullopt,
-        [self](const QJsonValue &reply) {
-            const QJsonArray accounts = Json::array(ReplyEnvelope(reply).res());
+    ScreenRequest(Endpoint::TbAccountController_allAccount)
+        .gate(NetGate::Alert)
+        .from(self)
+        .withoutReplyLog()
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            const QJsonArray accounts = Json::array(reply.res());
             qCDebug(lcShop) << "----所有绑定的账号---" << accounts.size() << "entries";
             self->taobao_num = QString::number(countedAccounts(accounts));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----所有绑定的账号   error ----" << error.description();
-            showBusyAlert();
-        });
+        })
+        .send();
 }

@@ -1,9 +1,8 @@
 #include "shopaccounts/ZPView.h"
 
-#include "common/road/KTHttpTools.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
-#include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -20,11 +19,6 @@
 #include <QPainter>
 
 namespace {
-
-QString path(const char *p)
-{
-    return Url::sharedManager().main_url() + QLatin1String(p);
-}
 
 QColor backgroundGrey()
 {
@@ -129,14 +123,15 @@ void ZPView::getPic()
     QPointer<Hud> loadHud = Hud::showHUDAddedTo(view(), true);
     m_listHud = loadHud;
     auto self = sharedAs<ZPView>();
-    KTHttpTools::sharedManager().post(
-        path("/UserProfileController/listPhotos"), std::nullopt,
-        [self, load, loadHud](const QJsonValue &reply) {
+    ScreenRequest(Endpoint::UserProfileController_listPhotos)
+        .from(self)
+        .withoutReplyLog()
+        .onReply([self, load, loadHud](const ReplyEnvelope &reply) {
             if (loadHud)
                 loadHud->removeFromSuperview();
             if (load != self->m_load)
                 return; // a newer load has started; its reply decides
-            const QJsonArray photos = Json::array(ReplyEnvelope(reply).res());
+            const QJsonArray photos = Json::array(reply.res());
             qCDebug(lcShop) << "用户照片 -----= " << photos.size() << "photos";
             self->Pic_id_arr.clear();
             self->Pic_url_arr.clear();
@@ -148,12 +143,13 @@ void ZPView::getPic()
             }
             self->backPicArr.clear();
             self->loadPic(0, self->Pic_url_arr, load);
-        },
-        [self, loadHud](const HttpError &error) {
+        })
+        .onFailure([loadHud](const HttpError &error) {
             if (loadHud)
                 loadHud->removeFromSuperview();
             qCWarning(lcShop).noquote() << "----用户照片_error ----" << error.description();
-        });
+        })
+        .send();
 }
 
 void ZPView::loadPic(int index, const QStringList &addresses, quint64 load)
@@ -296,19 +292,22 @@ void ZPView::alertView_clickedButtonAtIndex(AlertView &, int buttonIndex)
 void ZPView::delPic(const QStringList &ids)
 {
     auto self = sharedAs<ZPView>();
-    KTHttpTools::sharedManager().post(
-        path("/UserProfileController/updateUserPhotos"), QVariantMap{{QStringLiteral("delIds"), ids}},
-        [self](const QJsonValue &reply) {
-            qCDebug(lcShop) << "删除图片的结果 " << ReplyEnvelope(reply).isOk();
+    ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
+        .params({{QStringLiteral("delIds"), ids}})
+        .from(self)
+        .withoutReplyLog()
+        .onReply([self](const ReplyEnvelope &reply) {
+            qCDebug(lcShop) << "删除图片的结果 " << reply.isOk();
             if (self->scrollView)
                 ui::removeAllSubviews(self->scrollView->contentView());
             if (self->br)
                 ui::removeFromSuperview(self->br);
             self->getPic();
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----删除照片_error ----" << error.description();
-        });
+        })
+        .send();
 }
 
 // ---- adding
@@ -322,11 +321,12 @@ void ZPView::final_sub(const QString &address)
 {
     qCInfo(lcShop).noquote() << "_url_img == " << address;
     auto self = sharedAs<ZPView>();
-    HttpClient client; // its own client: no X-Requested-With header
-    client.postForm(
-        path("/UserProfileController/updateUserPhotos"), QVariantMap{{QStringLiteral("addPhotos"), address}},
-        [self](const QJsonValue &reply) {
-            const ReplyEnvelope envelope(reply);
+    ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
+        .params({{QStringLiteral("addPhotos"), address}})
+        .freshClient() // no X-Requested-With header
+        .from(self)
+        .withoutReplyLog()
+        .onReply([self](const ReplyEnvelope &envelope) {
             qCDebug(lcShop) << "=========00000====" << envelope.isOk();
             if (envelope.isOk() == 1) {
                 AlertView::show(QStringLiteral("上传成功"), QString(), QStringLiteral("好的"));
@@ -334,8 +334,7 @@ void ZPView::final_sub(const QString &address)
             } else {
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"));
             }
-        },
-        [](const HttpError &error) {
-            qCWarning(lcShop).noquote() << "----error ----" << error.description();
-        });
+        })
+        .onFailure([](const HttpError &error) { qCWarning(lcShop).noquote() << "----error ----" << error.description(); })
+        .send();
 }

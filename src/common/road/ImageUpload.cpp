@@ -1,6 +1,7 @@
 #include "common/road/ImageUpload.h"
 
 #include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "common/road/Url.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
@@ -120,10 +121,10 @@ void ImageUpload::pl()
     removeHud();
     hud = Hud::showHUDAddedTo(m_screen->view(), true);
     auto keep = m_screen->shared_from_this();
-    HttpClient client; // its own client: no X-Requested-With header
-    client.postForm(
-        Url::sharedManager().main_url() + QLatin1String(kSignaturePath), std::nullopt,
-        [this, keep](const QJsonValue &reply) {
+    ScreenRequest(Endpoint::CommonController_saveFileSignature)
+        .freshClient() // no X-Requested-With header
+        .withoutReplyLog()
+        .onReply([this, keep](const ReplyEnvelope &, const QJsonValue &reply) {
             const QJsonObject object = Json::object(reply);
             const QString policy = requiredText(object, QStringLiteral("policy"));
             const QString signature = requiredText(object, QStringLiteral("signature"));
@@ -135,8 +136,9 @@ void ImageUpload::pl()
             str2 = signature;
             qCDebug(lcShop).noquote() << "policy" << str1.size() << "chars, signature" << str2.size() << "chars";
             tr();
-        },
-        [this, keep](const HttpError &error) { signatureFailed(error.description()); });
+        })
+        .onFailure([this, keep](const HttpError &error) { signatureFailed(error.description()); })
+        .send();
 }
 
 void ImageUpload::signatureFailed(const QString &why)

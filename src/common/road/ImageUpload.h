@@ -41,7 +41,6 @@ public:
     using Continuation = std::function<void(const QString &publicAddress)>;
 
     static constexpr const char *kScratchName = "123";
-    static constexpr const char *kSignaturePath = "/CommonController/saveFileSignature?fileType=Img";
 
     ImageUpload(ViewController *screen, Options options, Continuation continuation);
     ~ImageUpload();
