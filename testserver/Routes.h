@@ -53,6 +53,7 @@ void registerNoticeRoutes(Store &store);
 void registerContactRoutes(Store &store);
 void registerNetflowRoutes(Store &store);
 void registerBuyerShowRoutes(Store &store);
+void registerFreeTrialRoutes(Store &store);
 void registerAllRoutes(Store &store);
 
 } // namespace testserver

@@ -216,6 +216,7 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     for (const auto &rq : server().requests())
         EXPECT_TRUE(rq.storage || rq.path.startsWith(QLatin1String("/BuyerShowMissionController/"))
+                    || rq.path.startsWith(QLatin1String("/FreeTrialController/"))
                     || rq.path == QLatin1String("/ContactController/listQQ"))
             << "the families load nothing of the home tab: " << rq.path.toStdString();
 }

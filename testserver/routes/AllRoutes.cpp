@@ -15,6 +15,7 @@ void registerAllRoutes(Store &store)
     registerContactRoutes(store);
     registerNetflowRoutes(store);
     registerBuyerShowRoutes(store);
+    registerFreeTrialRoutes(store);
 }
 
 } // namespace testserver

@@ -67,6 +67,8 @@ QString ImageUpload::uploadFileName(const QDateTime &when)
 void ImageUpload::presentPicker()
 {
     const bool available = ImagePicker::isSourceTypeAvailable(ImagePicker::SourceType::PhotoLibrary);
+    if (m_options.picker == Picker::LibraryOrNothing && !available)
+        return;
     if (m_options.picker == Picker::LibraryOnly && !available) {
         AlertView::show(QStringLiteral("error"), QStringLiteral("no"), QStringLiteral("OK"));
         return;
@@ -91,6 +93,11 @@ void ImageUpload::presentPicker()
 void ImageUpload::didFinishPickingImage(ImagePicker &picker, const QImage &image)
 {
     picker.dismissViewController(true);
+    picked = image;
+    if (m_options.tiers == Tiers::Original) {
+        saveImage(image, QString::fromLatin1(kScratchName));
+        return;
+    }
     const QImage reencoded = Images::fromData(imageData(image));
     saveImage(reencoded, QString::fromLatin1(kScratchName));
 }
@@ -107,12 +114,20 @@ void ImageUpload::saveImage(const QImage &image, const QString &name)
 {
     const QString path = Paths::documentFile(name);
     QFile out(path);
+    const QByteArray bytes = JpegEncoder::encode(image, 1.0);
+    bool written = false;
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(JpegEncoder::encode(image, 1.0));
-    else
+        written = !bytes.isEmpty() && out.write(bytes) == bytes.size();
+    if (!written)
         qCWarning(lcShop).noquote() << "scratch image not written:" << out.errorString();
+    written = out.flush() && written;
     out.close();
     file = path;
+    if (!written && m_options.strict) {
+        clear_pic();
+        AlertView::show(QStringLiteral("上传失败"), QStringLiteral("请重新上传图片"), QStringLiteral("好的"));
+        return;
+    }
     pl();
 }
 
@@ -129,6 +144,10 @@ void ImageUpload::pl()
             const QString policy = requiredText(object, QStringLiteral("policy"));
             const QString signature = requiredText(object, QStringLiteral("signature"));
             if (policy.isEmpty() || signature.isEmpty()) {
+                if (m_options.strict) {
+                    uploadFailed(QStringLiteral("signature reply without policy or signature"));
+                    return;
+                }
                 signatureFailed(QStringLiteral("signature reply without policy or signature"));
                 return;
             }

@@ -26,16 +26,22 @@ public:
     enum class Tiers {
         Binding, // above 2 MiB 0.1, above 1 MiB 0.3, above 512 KiB 0.5, else 0.9
         Photos,  // above 1 MiB 0.1, above 512 KiB 0.5, else 0.9
+        Original, // the picked image as it is, JPEG of quality 1.0
     };
     enum class Picker {
         LibraryOnly, // the "error" alert when the photo library is not available
         AnyCase,     // presented in any case, library media types, editing off
+        LibraryOrNothing, // nothing happens when the photo library is not available
     };
     struct Options {
         Tiers tiers = Tiers::Binding;
         Picker picker = Picker::LibraryOnly;
         // true: the HUD goes before the continuation runs; false: right after.
         bool removeHudBeforeContinuation = false;
+        // true: an unwritten scratch file stops the sequence with "上传失败",
+        // and a signature reply without policy or signature counts as a
+        // failed upload ("上传失败", scratch file removed).
+        bool strict = false;
     };
     // Runs after a stored upload with the public address (also in url_img).
     using Continuation = std::function<void(const QString &publicAddress)>;
@@ -66,6 +72,7 @@ public:
     QString str1;    // policy of the last signature reply
     QString str2;    // signature of the last signature reply
     QString url_img; // public address of the last stored picture
+    QImage picked;   // the image last picked from the library
     QPointer<Hud> hud;
 
 private:
