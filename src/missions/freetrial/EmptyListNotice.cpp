@@ -28,3 +28,8 @@ void EmptyListNotice::show(QWidget *view, qint64 ms)
             ui::removeFromSuperview(shown);
     });
 }
+
+bool EmptyListNotice::isShown() const
+{
+    return m_notice && m_notice->parentWidget() != nullptr;
+}

@@ -11,7 +11,7 @@ class EmptyListNotice
 {
 public:
     void show(QWidget *view, qint64 ms);
-    bool isShown() const { return !m_notice.isNull(); }
+    bool isShown() const;
     ImageView *notice() const { return m_notice; }
 
 private:

@@ -1,9 +1,10 @@
 #include "missions/freetrial/NewSubSkView.h"
 
-#include "common/views/BuySubCell.h"
+#include "common/BuySubCell.h"
 #include "common/Money.h"
-#include "common/views/SubHeadCell.h"
-#include "common/views/example_pic_view.h"
+#include "common/SubHeadCell.h"
+#include "common/example_pic_view.h"
+#include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/TrialRequests.h"
 #include "platform/AlertView.h"
@@ -19,7 +20,7 @@
 #include "platform/TableView.h"
 #include "platform/TextMeasure.h"
 #include "platform/Window.h"
-#include "common/road/ImageUpload.h"
+#include "shopaccounts/ImageUpload.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ const QColor kGrey = ui::rgb(0.52, 0.52, 0.52);
 const QColor kRed = QColor(255, 0, 0);
 const QColor kBlue = ui::rgb(0, 0.48, 1.0);
 constexpr qint64 kNoticeMs = 1500;
+constexpr double kNavigationBarHeight = 64;
 const QString kFlowText = QStringLiteral("1.从购物车或者收藏里面,打开宝贝付款\n2.本金会在任务结束后返回到你的账号");
 const QString kOrderReminder = QStringLiteral("一定要从购物车或者收藏里面,打开宝贝付款");
 
@@ -129,26 +131,38 @@ void NewSubSkView::viewDidLoad()
     btn->addAction([this] { submit_btn_event(); });
     // Inactive until the detail has opened a stage.
     btn->setEnabled(false);
+    // Under the navigation bar; the bottom bar covers the table's last 49 points.
+    FollowSize::install(view(), [this, bar](double vw, double vh) {
+        ui::setFrame(tabview, 0, kNavigationBarHeight, vw, qMax(0.0, vh - kNavigationBarHeight));
+        ui::setFrame(bar, 0, vh - 49, vw, 49);
+        ui::setFrame(btn, (vw - 100) / 2, 2, 100, 35);
+    });
 
     getData();
 }
 
 void NewSubSkView::viewWillAppear(bool)
 {
+    // White bar buttons on the family's blue bar.
+    if (NavigationController *nav = navigationController()) {
+        if (auto *back = nav->navigationBar()->findChild<Button *>(QStringLiteral("navigationBackButton")))
+            back->setTitleColor(Qt::white);
+    }
     if (TabBarController *tabs = tabBarController())
-        tabs->setTabBarHidden(true);
+        m_contentGrew = tabs->hideTabBarExtendingContent();
 }
 
 void NewSubSkView::viewWillDisappear(bool)
 {
     if (TabBarController *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
+        tabs->showTabBarRestoringContent(m_contentGrew);
+    m_contentGrew = false;
 }
 
 void NewSubSkView::getData()
 {
     auto self = sharedAs<NewSubSkView>();
-    post(self, Road::Own, Endpoint::FreeTrialController_showApplyOrderDetail, {{QStringLiteral("orderId"), task_id}},
+    post(self, Road::Own, path::showApplyOrderDetail, {{QStringLiteral("orderId"), task_id}},
          [self](const ReplyEnvelope &reply) {
              self->upload->removeHud();
              if (reply.isOk() != 1) {
@@ -532,7 +546,7 @@ void NewSubSkView::Skfinal_sub()
             imgs += imageUrlArr.at(i) + QLatin1Char(',');
         }
         params.insert(QStringLiteral("imgs"), imgs);
-        sendSubmission(Endpoint::FreeTrialController_uploadViewImgs, params);
+        sendSubmission(path::uploadViewImgs, params);
         return;
     }
     // The order and the review: only the stage's own slots, by position.
@@ -554,7 +568,7 @@ void NewSubSkView::Skfinal_sub()
         return;
     }
     params.insert(QStringLiteral("tbOrder"), *dataTaskDic.tbOrderNo);
-    sendSubmission(Endpoint::FreeTrialController_uploadPrizeImgs, params);
+    sendSubmission(path::uploadPrizeImgs, params);
 }
 
 void NewSubSkView::sendSubmission(const QString &endpoint, const QVariantMap &params)

@@ -82,6 +82,7 @@ public:
     QString typedOrderNumber;
 
 private:
+    bool m_contentGrew = false;
     bool isOrderStage() const
     {
         return picType == freetrial::Stage::Order || picType == freetrial::Stage::Review;

@@ -2,6 +2,7 @@
 
 #include "common/FamilyBar.h"
 #include "common/Money.h"
+#include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/TrialRequests.h"
 #include "missions/freetrial/newJoinSk.h"
@@ -43,6 +44,11 @@ void New_SK_View::viewDidLoad()
     conllectionView = new CollectionView(view(), 0, 0, w, view()->height());
     conllectionView->setObjectName(QStringLiteral("conllectionView"));
     conllectionView->setBackgroundColor(Qt::white);
+    conllectionView->setShowsScrollIndicators(false);
+    // Below the navigation bar, over the rest of the view.
+    FollowSize::install(view(), [this](double vw, double vh) {
+        ui::setFrame(conllectionView, 0, 64, vw, qMax(0.0, vh - 64));
+    });
     conllectionView->itemSize = QSizeF((w - 4) / 2, (w - 4) / 2 + 51);
     // A 1-point header over the first row, then insets of 1 on every side.
     conllectionView->sectionInset = QMarginsF(1, 2, 1, 1);

@@ -1,6 +1,7 @@
 #include "missions/freetrial/newJoinSk.h"
 
 #include "common/Money.h"
+#include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewSubSkView.h"
 #include "missions/freetrial/TrialRequests.h"
@@ -87,12 +88,19 @@ void newJoinSk::viewDidLoad()
     up->setImage(Images::named(QStringLiteral("上箭头")));
     up->addAction([this] { Up_btn(); });
     Q_UNUSED(screen);
+    FollowSize::install(view(), [this, bar, apply, up, line](double vw, double vh) {
+        ui::setFrame(tabview, 0, 0, vw, vh);
+        ui::setFrame(bar, 0, vh - 49, vw, 49);
+        ui::setFrame(line, 5, 0, vw, 1);
+        ui::setFrame(apply, vw - 100, 7, 80, 30);
+        ui::setFrame(up, vw - 70, vh - 130, 50, 50);
+    });
 }
 
 void newJoinSk::viewWillAppear(bool)
 {
     if (TabBarController *tabs = tabBarController()) {
-        tabs->setTabBarHidden(true);
+        m_contentGrew = tabs->hideTabBarExtendingContent();
         ui::setBackgroundColor(tabs->view(), ui::rgb(0.5, 0.5, 0.5));
     }
     if (NavigationController *nav = navigationController())
@@ -102,7 +110,8 @@ void newJoinSk::viewWillAppear(bool)
 void newJoinSk::viewWillDisappear(bool)
 {
     if (TabBarController *tabs = tabBarController())
-        tabs->setTabBarHidden(false);
+        tabs->showTabBarRestoringContent(m_contentGrew);
+    m_contentGrew = false;
     if (NavigationController *nav = navigationController())
         nav->setNavigationBarHidden(false);
 }

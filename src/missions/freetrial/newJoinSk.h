@@ -50,6 +50,7 @@ public:
     bool applying = false;
 
 private:
+    bool m_contentGrew = false;
     QWidget *cellFor(int section, int row);
     void applied(const ReplyEnvelope &reply);
     void openApplication();
