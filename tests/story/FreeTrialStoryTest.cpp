@@ -6,7 +6,7 @@
 #include "support/AppFixture.h"
 
 #include "app/HWTabBarViewController.h"
-#include "common/Url.h"
+#include "common/road/Url.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewNowSkView.h"
 #include "missions/freetrial/NewSubSkView.h"

@@ -1,6 +1,6 @@
 #include "missions/freetrial/NewNowSkView.h"
 
-#include "common/FamilyBar.h"
+#include "common/views/FamilyBar.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewSubSkView.h"
 #include "missions/freetrial/TrialRequests.h"
@@ -96,7 +96,7 @@ void NewNowSkView::check_buy_task(int page)
                              {QStringLiteral("ps"), QString::number(kPageSize)},
                              {QStringLiteral("statusStr"), statusTabs().at(tab).codes}};
     auto self = sharedAs<NewNowSkView>();
-    post(self, Road::Tools, path::queryUserApplyOrders, params,
+    post(self, Road::Tools, Endpoint::FreeTrialController_queryUserApplyOrders, params,
          [self, request, tab, page](const ReplyEnvelope &reply) {
              // Only the reply to the last request counts: an earlier tab's
              // or page's reply is dropped.

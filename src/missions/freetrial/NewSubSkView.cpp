@@ -1,9 +1,9 @@
 #include "missions/freetrial/NewSubSkView.h"
 
-#include "common/BuySubCell.h"
+#include "common/views/BuySubCell.h"
 #include "common/Money.h"
-#include "common/SubHeadCell.h"
-#include "common/example_pic_view.h"
+#include "common/views/SubHeadCell.h"
+#include "common/views/example_pic_view.h"
 #include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/TrialRequests.h"
@@ -20,7 +20,7 @@
 #include "platform/TableView.h"
 #include "platform/TextMeasure.h"
 #include "platform/Window.h"
-#include "shopaccounts/ImageUpload.h"
+#include "common/road/ImageUpload.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -162,7 +162,7 @@ void NewSubSkView::viewWillDisappear(bool)
 void NewSubSkView::getData()
 {
     auto self = sharedAs<NewSubSkView>();
-    post(self, Road::Own, path::showApplyOrderDetail, {{QStringLiteral("orderId"), task_id}},
+    post(self, Road::Own, Endpoint::FreeTrialController_showApplyOrderDetail, {{QStringLiteral("orderId"), task_id}},
          [self](const ReplyEnvelope &reply) {
              self->upload->removeHud();
              if (reply.isOk() != 1) {
@@ -546,7 +546,7 @@ void NewSubSkView::Skfinal_sub()
             imgs += imageUrlArr.at(i) + QLatin1Char(',');
         }
         params.insert(QStringLiteral("imgs"), imgs);
-        sendSubmission(path::uploadViewImgs, params);
+        sendSubmission(Endpoint::FreeTrialController_uploadViewImgs, params);
         return;
     }
     // The order and the review: only the stage's own slots, by position.
@@ -568,10 +568,10 @@ void NewSubSkView::Skfinal_sub()
         return;
     }
     params.insert(QStringLiteral("tbOrder"), *dataTaskDic.tbOrderNo);
-    sendSubmission(path::uploadPrizeImgs, params);
+    sendSubmission(Endpoint::FreeTrialController_uploadPrizeImgs, params);
 }
 
-void NewSubSkView::sendSubmission(const QString &endpoint, const QVariantMap &params)
+void NewSubSkView::sendSubmission(Endpoint endpoint, const QVariantMap &params)
 {
     auto self = sharedAs<NewSubSkView>();
     post(self, Road::Own, endpoint, params,

@@ -5,6 +5,7 @@
 // screenshot with the order number; the order and the five-star review).
 // A slot's picture is uploaded to the cloud storage when picked; the stage
 // button submits the stage's slots after a confirmation.
+#include "common/road/Endpoint.h"
 #include "missions/freetrial/TrialRecords.h"
 #include "platform/ViewController.h"
 
@@ -87,7 +88,7 @@ private:
     {
         return picType == freetrial::Stage::Order || picType == freetrial::Stage::Review;
     }
-    void sendSubmission(const QString &path, const QVariantMap &params);
+    void sendSubmission(Endpoint endpoint, const QVariantMap &params);
     QWidget *headerCell();
     QWidget *browseRow(int row);
     QWidget *orderRow(int row);

@@ -1,6 +1,6 @@
 #include "missions/freetrial/New_SK_View.h"
 
-#include "common/FamilyBar.h"
+#include "common/views/FamilyBar.h"
 #include "common/Money.h"
 #include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
@@ -117,7 +117,7 @@ void New_SK_View::task_going(int page)
     const QVariantMap params{{QStringLiteral("pn"), QString::number(page)},
                              {QStringLiteral("ps"), QString::number(kPageSize)}};
     auto self = sharedAs<New_SK_View>();
-    post(self, Road::Tools, path::availableTrials, params,
+    post(self, Road::Tools, Endpoint::FreeTrialController_availableTrials, params,
          [self, request, page](const ReplyEnvelope &reply) {
              if (request != self->m_sent)
                  return; // a later request has been sent since

@@ -4,9 +4,9 @@
 // the stage's own slots.
 #include "FreeTrialFixture.h"
 
-#include "common/BuySubCell.h"
-#include "common/SubHeadCell.h"
-#include "common/example_pic_view.h"
+#include "common/views/BuySubCell.h"
+#include "common/views/SubHeadCell.h"
+#include "common/views/example_pic_view.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewSubSkView.h"
 #include "platform/AttributedText.h"
