@@ -234,6 +234,12 @@ struct TestServer::Private {
     QHash<QString, Session> sessions;
     QString lastCaptcha;
     QList<QPointer<QTcpSocket>> held;
+    struct Trickle {
+        QPointer<QTcpSocket> socket;
+        QByteArray rest;
+        int piece = 1;
+    };
+    QList<Trickle> trickling;
 
     bool nextPolicyExpired = false;
     QString version = QStringLiteral("1.0.0");
@@ -415,6 +421,10 @@ void TestServer::Private::deliver(QTcpSocket *socket, const CannedReply &reply)
             return;
         }
         target->write(wire::responseHead(reply.status, reply.contentType, reply.body.size(), reply.headers));
+        if (reply.trickleBytes > 0) {
+            trickling.append({target, reply.body, reply.trickleBytes});
+            return;
+        }
         if (reply.truncateTo >= 0 && reply.truncateTo < reply.body.size())
             target->write(reply.body.left(reply.truncateTo));
         else
@@ -967,8 +977,34 @@ TestServer::~TestServer()
         if (socket)
             socket->abort();
     }
+    for (const auto &t : std::as_const(d->trickling)) {
+        if (t.socket)
+            t.socket->abort();
+    }
     delete d->api;
     delete d->storage;
+}
+
+bool TestServer::sendNextPiece()
+{
+    bool sent = false;
+    for (auto it = d->trickling.begin(); it != d->trickling.end();) {
+        if (!it->socket || it->socket->state() != QAbstractSocket::ConnectedState) {
+            it = d->trickling.erase(it);
+            continue;
+        }
+        it->socket->write(it->rest.left(it->piece));
+        it->socket->flush();
+        it->rest.remove(0, it->piece);
+        sent = true;
+        if (it->rest.isEmpty()) {
+            it->socket->disconnectFromHost();
+            it = d->trickling.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return sent;
 }
 
 bool TestServer::start(quint16 apiPort, quint16 storagePort)

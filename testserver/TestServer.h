@@ -29,10 +29,14 @@ struct CannedReply {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. Set-Cookie
     bool hang = false;    // never answer; the connection stays open until the server stops
-    // Close the connection without any response. Note: QNetworkAccessManager
-    // resends a request once when the connection closes before any reply
-    // byte, so give a drop at least times = 2 (or -1) to make the client fail.
+    // Close the connection without any response. The client sends a request
+    // once: a drop given once (times = 1) leaves one request in the log and
+    // the client with a failure.
     bool drop = false;
+    // Send the head at once, then the body this many bytes at a time: one
+    // piece on each sendNextPiece(); the connection closes after the last.
+    // Without further calls the reply stalls, the connection left open.
+    int trickleBytes = 0;
     int truncateTo = -1;  // announce the full Content-Length but send only this many bytes, then close
     int delayMs = 0;      // answer after this many real milliseconds
 };
@@ -85,6 +89,9 @@ public:
     // times: how many requests get it; -1 until cleared.
     void setOverride(const QString &path, const CannedReply &reply, int times = -1);
     void clearOverrides();
+
+    // Sends the next piece of every trickling reply; false when none waits.
+    bool sendNextPiece();
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;

@@ -736,7 +736,7 @@ void HWHomeViewController::zong_jin_e()
 
 void HWHomeViewController::commonShare()
 {
-    InvitationUrl = QStringLiteral("http://") + Settings::value(SettingKey::WebHost) + QStringLiteral("/downloadMobile");
+    InvitationUrl = Settings::webPrefix() + QStringLiteral("/downloadMobile");
 
     ShareKit::Share content;
     content.imageName = QStringLiteral("share");

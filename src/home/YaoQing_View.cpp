@@ -28,7 +28,7 @@ QColor grey()
 
 QString YaoQing_View::downloadUrl()
 {
-    return QStringLiteral("http://") + Settings::value(SettingKey::WebHost) + QStringLiteral("/downloadMobile");
+    return Settings::webPrefix() + QStringLiteral("/downloadMobile");
 }
 
 void YaoQing_View::viewDidLoad()

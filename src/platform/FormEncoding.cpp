@@ -6,7 +6,7 @@ namespace FormEncoding {
 
 QByteArray contentType()
 {
-    return QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
+    return QByteArrayLiteral("application/x-www-form-urlencoded");
 }
 
 // QByteArray::toPercentEncoding leaves exactly the unreserved characters

@@ -20,8 +20,8 @@
 
 namespace FormEncoding {
 
-// "application/x-www-form-urlencoded; charset=utf-8": the media type the
-// server expects, with the charset said out loud since the body is UTF-8.
+// "application/x-www-form-urlencoded", exactly: the media type the server
+// expects (the body is UTF-8 percent-escaped ASCII, so no charset is added).
 QByteArray contentType();
 
 QByteArray escapeKey(const QString &key);

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +15,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 // ---------------------------------------------------------------------------
 // HttpError
@@ -63,6 +67,7 @@ QPointer<CookieStore> &jarSlot()
 }
 
 int g_pending = 0;
+qint64 g_activity = 0;
 
 QString mediaTypeOf(const QString &contentType)
 {
@@ -89,188 +94,287 @@ QByteArray dispositionParam(const QString &text)
     return out;
 }
 
-class PendingRequest : public QObject
+// A request body that is read once, front to back: a block of bytes, then
+// optionally the bytes of a file (up to the size it had when the request
+// started), then a closing block. It cannot rewind: when Qt's HTTP layer
+// wants to send the request again after a dropped connection it first asks
+// the body to rewind, is refused, and fails the request instead.
+class OneShotBody final : public QIODevice
 {
 public:
-    PendingRequest(QString url, HttpClient::JsonSuccess json, HttpClient::RawSuccess raw,
-                   HttpClient::Failure failure)
-        : QObject(HttpClient::network())
-        , m_url(std::move(url))
-        , m_json(std::move(json))
-        , m_raw(std::move(raw))
-        , m_failure(std::move(failure))
-        , m_wantsJson(bool(m_json) || !m_raw)
+    OneShotBody(QByteArray head, QFile *file, qint64 fileSize, QByteArray tail)
+        : m_head(std::move(head))
+        , m_file(file)
+        , m_fileLeft(file ? fileSize : 0)
+        , m_tail(std::move(tail))
+    {
+        if (m_file)
+            m_file->setParent(this);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 length() const { return m_head.size() + m_fileLeft + m_tail.size(); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return (m_head.size() - m_headPos) + m_fileLeft + (m_tail.size() - m_tailPos)
+               + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        done += take(m_head, m_headPos, data, maxSize);
+        if (done < maxSize && m_fileLeft > 0) {
+            const qint64 n = m_file->read(data + done, std::min(maxSize - done, m_fileLeft));
+            if (n <= 0) // the file shrank or broke: the body cannot be completed
+                return done > 0 ? done : -1;
+            m_fileLeft -= n;
+            done += n;
+            if (m_fileLeft > 0)
+                return done;
+        }
+        if (done < maxSize && m_fileLeft == 0)
+            done += take(m_tail, m_tailPos, data + done, maxSize - done);
+        return done > 0 || maxSize == 0 ? done : -1;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    static qint64 take(const QByteArray &block, qint64 &pos, char *data, qint64 maxSize)
+    {
+        const qint64 n = std::min(maxSize, qint64(block.size()) - pos);
+        if (n <= 0)
+            return 0;
+        memcpy(data, block.constData() + pos, size_t(n));
+        pos += n;
+        return n;
+    }
+
+    QByteArray m_head;
+    qint64 m_headPos = 0;
+    QFile *m_file = nullptr;
+    qint64 m_fileLeft = 0;
+    QByteArray m_tail;
+    qint64 m_tailPos = 0;
+};
+
+// The state of one request. Owned by the connections to its reply's
+// signals, so it goes when the reply goes; not a QObject of its own.
+struct Request
+{
+    Request(QString url, HttpClient::JsonSuccess json, HttpClient::RawSuccess raw,
+            HttpClient::Failure failure, bool wantsJson)
+        : url(std::move(url))
+        , json(std::move(json))
+        , raw(std::move(raw))
+        , failure(std::move(failure))
+        , wantsJson(wantsJson)
     {
         ++g_pending;
     }
 
-    ~PendingRequest() override
+    ~Request()
     {
-        if (!m_done)
+        if (!done)
             --g_pending;
-        if (m_timer)
-            Clock::instance().cancel(m_timer);
+        if (idleTimer)
+            Clock::instance().cancel(idleTimer);
     }
 
-    void setJsonMode(bool json) { m_wantsJson = json; }
+    QString url;
+    HttpClient::JsonSuccess json;
+    HttpClient::RawSuccess raw;
+    HttpClient::Failure failure;
+    bool wantsJson = true;
+    bool done = false;
+    bool timedOut = false;
+    QNetworkReply *reply = nullptr;
+    Clock::TimerId idleTimer = 0;
+    qint64 lastActivityMs = 0;
 
-    void start(QNetworkReply *reply)
-    {
-        m_reply = reply;
-        reply->setParent(this);
-        QObject::connect(reply, &QNetworkReply::finished, this, [this] { onFinished(); });
-        m_timer = Clock::instance().schedule(HttpClient::kTimeoutMs, [this] { onTimeout(); },
-                                             false, this);
-    }
-
-    // A request that could not even start still answers asynchronously.
-    void failSoon(HttpError error)
-    {
-        QMetaObject::invokeMethod(
-            this, [this, error] { deliverFailure(error); }, Qt::QueuedConnection);
-    }
-
-private:
-    void onTimeout()
-    {
-        m_timer = 0;
-        if (m_done)
-            return;
-        HttpError e;
-        e.kind = HttpError::Kind::Timeout;
-        e.url = m_url;
-        e.message = QStringLiteral("no reply within %1 s").arg(HttpClient::kTimeoutMs / 1000);
-        if (m_reply) {
-            QObject::disconnect(m_reply, nullptr, this, nullptr);
-            m_reply->abort();
-        }
-        deliverFailure(e);
-    }
-
-    void onFinished()
-    {
-        if (m_done || !m_reply)
-            return;
-        QNetworkReply *reply = m_reply;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QString contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
-        const QByteArray body = reply->readAll();
-
-        HttpError e;
-        e.url = m_url;
-        e.status = status;
-        e.contentType = contentType;
-
-        if (status <= 0) {
-            e.kind = HttpError::Kind::Transport;
-            e.message = reply->errorString();
-            deliverFailure(e);
-            return;
-        }
-        if (status < 200 || status > 299) {
-            e.kind = HttpError::Kind::Status;
-            e.message = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            deliverFailure(e);
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            // A 2xx head followed by a broken transfer.
-            e.kind = HttpError::Kind::Transport;
-            e.message = reply->errorString();
-            deliverFailure(e);
-            return;
-        }
-
-        qCDebug(lcNet).noquote() << "reply" << m_url << status << contentType
-                                 << QString::fromUtf8(body.left(64 * 1024));
-
-        if (!m_wantsJson) {
-            deliverRaw(HttpRawReply{status, contentType, body});
-            return;
-        }
-        if (!isJsonContentType(contentType)) {
-            e.kind = HttpError::Kind::ContentType;
-            e.message = QStringLiteral("unacceptable content type");
-            deliverFailure(e);
-            return;
-        }
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray())) {
-            e.kind = HttpError::Kind::Parse;
-            e.message = body.isEmpty() ? QStringLiteral("empty body")
-                                       : QStringLiteral("not a JSON document: %1 at %2")
-                                             .arg(parseError.errorString())
-                                             .arg(parseError.offset);
-            deliverFailure(e);
-            return;
-        }
-        deliverJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
-    }
-
-    // Ends the request: from here on nothing of it runs again.
-    void end()
-    {
-        m_done = true;
-        --g_pending;
-        if (m_timer) {
-            Clock::instance().cancel(m_timer);
-            m_timer = 0;
-        }
-        if (m_reply) {
-            QObject::disconnect(m_reply, nullptr, this, nullptr);
-            m_reply->deleteLater();
-            m_reply = nullptr;
-        }
-        deleteLater();
-    }
-
-    void deliverJson(const QJsonValue &value)
-    {
-        auto success = std::move(m_json);
-        releaseCallbacks();
-        end();
-        if (success)
-            success(value);
-    }
-
-    void deliverRaw(const HttpRawReply &reply)
-    {
-        auto success = std::move(m_raw);
-        releaseCallbacks();
-        end();
-        if (success)
-            success(reply);
-    }
-
-    void deliverFailure(const HttpError &error)
-    {
-        if (m_done)
-            return;
-        qCDebug(lcNet).noquote() << "request failed:" << error.description();
-        auto failure = std::move(m_failure);
-        releaseCallbacks();
-        end();
-        if (failure)
-            failure(error);
-    }
-
-    void releaseCallbacks()
-    {
-        m_json = nullptr;
-        m_raw = nullptr;
-        m_failure = nullptr;
-    }
-
-    QString m_url;
-    HttpClient::JsonSuccess m_json;
-    HttpClient::RawSuccess m_raw;
-    HttpClient::Failure m_failure;
-    bool m_wantsJson = true;
-    bool m_done = false;
-    QPointer<QNetworkReply> m_reply;
-    Clock::TimerId m_timer = 0;
+    void finished();
+    void watchIdle(); // manual clock only
+    void checkIdle();
+    void timeout();
+    void end();
+    void deliverJson(const QJsonValue &value);
+    void deliverRaw(const HttpRawReply &reply);
+    void deliverFailure(const HttpError &error);
 };
+
+void Request::watchIdle()
+{
+    lastActivityMs = Clock::instance().nowMs();
+    auto moved = [this] {
+        ++g_activity;
+        lastActivityMs = Clock::instance().nowMs();
+    };
+    // downloadProgress is choked to one signal in 100 ms of real time;
+    // readyRead comes with every arrival. Upload progress comes unchoked
+    // (see makeRequest).
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, moved);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, moved);
+    idleTimer = Clock::instance().schedule(HttpClient::kTimeoutMs, [this] { checkIdle(); }, false,
+                                           reply);
+}
+
+void Request::checkIdle()
+{
+    idleTimer = 0;
+    if (done)
+        return;
+    const qint64 idle = Clock::instance().nowMs() - lastActivityMs;
+    if (idle < HttpClient::kTimeoutMs) {
+        idleTimer = Clock::instance().schedule(HttpClient::kTimeoutMs - idle,
+                                               [this] { checkIdle(); }, false, reply);
+        return;
+    }
+    timeout();
+}
+
+void Request::timeout()
+{
+    if (done)
+        return;
+    timedOut = true;
+    // Aborting finishes the reply, which ends up in finished() and from there
+    // in the Timeout failure.
+    if (reply && !reply->isFinished())
+        reply->abort();
+    if (!done)
+        finished();
+}
+
+void Request::finished()
+{
+    if (done || !reply)
+        return;
+    QNetworkReply *const r = reply;
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString contentType = QString::fromLatin1(r->rawHeader("Content-Type"));
+
+    HttpError e;
+    e.url = url;
+    e.status = status;
+    e.contentType = contentType;
+
+    // Qt's transfer time-out (real time) and our own watch on the manual
+    // clock abort the reply; nothing else does.
+    if (timedOut || r->error() == QNetworkReply::OperationCanceledError
+        || r->error() == QNetworkReply::TimeoutError) {
+        e.kind = HttpError::Kind::Timeout;
+        e.message = QStringLiteral("no byte moved for %1 s").arg(HttpClient::kTimeoutMs / 1000);
+        deliverFailure(e);
+        return;
+    }
+    if (status <= 0) {
+        e.kind = HttpError::Kind::Transport;
+        // Qt's resend after a drop, refused by the one-shot body.
+        e.message = r->error() == QNetworkReply::ContentReSendError
+                        ? QStringLiteral("connection closed before any reply; not sent again")
+                        : r->errorString();
+        deliverFailure(e);
+        return;
+    }
+    if (status < 200 || status > 299) {
+        e.kind = HttpError::Kind::Status;
+        e.message = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        deliverFailure(e);
+        return;
+    }
+    if (r->error() != QNetworkReply::NoError) {
+        // A 2xx head followed by a broken transfer.
+        e.kind = HttpError::Kind::Transport;
+        e.message = r->errorString();
+        deliverFailure(e);
+        return;
+    }
+
+    const QByteArray body = r->readAll();
+    qCDebug(lcNet).noquote() << "reply" << url << status << contentType
+                             << QString::fromUtf8(body.left(64 * 1024));
+
+    if (!wantsJson) {
+        deliverRaw(HttpRawReply{status, contentType, body});
+        return;
+    }
+    if (!isJsonContentType(contentType)) {
+        e.kind = HttpError::Kind::ContentType;
+        e.message = QStringLiteral("unacceptable content type");
+        deliverFailure(e);
+        return;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray())) {
+        e.kind = HttpError::Kind::Parse;
+        e.message = body.isEmpty() ? QStringLiteral("empty body")
+                                   : QStringLiteral("not a JSON document: %1 at %2")
+                                         .arg(parseError.errorString())
+                                         .arg(parseError.offset);
+        deliverFailure(e);
+        return;
+    }
+    deliverJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+}
+
+// Ends the request: from here on nothing of it runs again. The reply (and
+// with it this record) goes on a later turn of the event loop.
+void Request::end()
+{
+    done = true;
+    --g_pending;
+    if (idleTimer) {
+        Clock::instance().cancel(idleTimer);
+        idleTimer = 0;
+    }
+    // The reply's connections own this record: they must outlive this call,
+    // so the reply is not disconnected here; `done` silences them.
+    if (reply) {
+        reply->deleteLater();
+        reply = nullptr;
+    }
+}
+
+void Request::deliverJson(const QJsonValue &value)
+{
+    auto success = std::move(json);
+    failure = nullptr;
+    raw = nullptr;
+    end();
+    if (success)
+        success(value);
+}
+
+void Request::deliverRaw(const HttpRawReply &reply)
+{
+    auto success = std::move(raw);
+    failure = nullptr;
+    json = nullptr;
+    end();
+    if (success)
+        success(reply);
+}
+
+void Request::deliverFailure(const HttpError &error)
+{
+    if (done)
+        return;
+    qCDebug(lcNet).noquote() << "request failed:" << error.description();
+    auto onFailure = std::move(failure);
+    json = nullptr;
+    raw = nullptr;
+    end();
+    if (onFailure)
+        onFailure(error);
+}
 
 QNetworkRequest makeRequest(const QString &url,
                             const QList<QPair<QByteArray, QByteArray>> &headers)
@@ -278,7 +382,37 @@ QNetworkRequest makeRequest(const QString &url,
     QNetworkRequest request{QUrl(url)};
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
+    // One road for every request: HTTP/1.1, whose resend after a drop the
+    // one-shot body refuses.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (Clock::instance().isManual())
+        request.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
+    else
+        request.setTransferTimeout(int(HttpClient::kTimeoutMs));
     return request;
+}
+
+// Sends a POST whose body streams from a one-shot body, never buffered by
+// Qt (a buffered copy could be sent again).
+QNetworkReply *postOnce(QNetworkRequest request, OneShotBody *body)
+{
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply *reply =
+        HttpClient::network()->sendCustomRequest(request, QByteArrayLiteral("POST"), body);
+    body->setParent(reply);
+    return reply;
+}
+
+// Ties the request record to its reply and starts watching it.
+void track(std::shared_ptr<Request> request, QNetworkReply *reply)
+{
+    Request *r = request.get();
+    r->reply = reply;
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [request = std::move(request)] { request->finished(); });
+    if (Clock::instance().isManual())
+        r->watchIdle();
 }
 
 void checkThread()
@@ -319,6 +453,11 @@ int HttpClient::pendingCount()
     return g_pending;
 }
 
+qint64 HttpClient::activityForTesting()
+{
+    return g_activity;
+}
+
 void HttpClient::setHeader(const QByteArray &name, const QByteArray &value)
 {
     for (auto &h : m_headers) {
@@ -334,18 +473,17 @@ void HttpClient::postForm(const QString &url, std::optional<QVariantMap> params,
                           JsonSuccess success, Failure failure) const
 {
     checkThread();
-    auto *pending = new PendingRequest(url, std::move(success), nullptr, std::move(failure));
-    pending->setJsonMode(true);
-    QNetworkRequest request = makeRequest(url, m_headers);
-    QNetworkReply *reply = nullptr;
-    if (params) {
-        request.setRawHeader("Content-Type", FormEncoding::contentType());
-        reply = network()->post(request, FormEncoding::encode(*params));
-    } else {
-        // A POST without any body: no Content-Type, no payload.
-        reply = network()->sendCustomRequest(request, QByteArrayLiteral("POST"));
+    auto request = std::make_shared<Request>(url, std::move(success), nullptr, std::move(failure),
+                                             true);
+    QNetworkRequest wire = makeRequest(url, m_headers);
+    QByteArray body;
+    // No parameters, whether none or an empty map: one wire form, no body.
+    if (params && !params->isEmpty()) {
+        wire.setRawHeader("Content-Type", FormEncoding::contentType());
+        body = FormEncoding::encode(*params);
     }
-    pending->start(reply);
+    track(std::move(request),
+          postOnce(std::move(wire), new OneShotBody(std::move(body), nullptr, 0, {})));
 }
 
 void HttpClient::postMultipart(const QString &url, const QList<QPair<QString, QString>> &fields,
@@ -353,46 +491,51 @@ void HttpClient::postMultipart(const QString &url, const QList<QPair<QString, QS
                                Failure failure) const
 {
     checkThread();
-    auto *pending = new PendingRequest(url, nullptr, std::move(success), std::move(failure));
-    pending->setJsonMode(false);
+    auto request = std::make_shared<Request>(url, nullptr, std::move(success), std::move(failure),
+                                             false);
 
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto &[name, value] : fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition",
-                          "form-data; name=\"" + dispositionParam(name) + '"');
-        part.setBody(value.toUtf8());
-        multi->append(part);
-    }
-
-    auto *device = new QFile(file.path, multi);
+    auto *device = new QFile(file.path);
     if (!device->open(QIODevice::ReadOnly)) {
         HttpError e;
         e.kind = HttpError::Kind::Transport;
         e.url = url;
         e.message = QStringLiteral("cannot read %1: %2").arg(file.path, device->errorString());
-        delete multi;
-        pending->failSoon(e);
+        delete device;
+        // A request that could not even start still answers asynchronously.
+        QMetaObject::invokeMethod(
+            network(), [request, e] { request->deliverFailure(e); }, Qt::QueuedConnection);
         return;
     }
-    QHttpPart filePart;
-    filePart.setRawHeader("Content-Disposition",
-                          "form-data; name=\"" + dispositionParam(file.fieldName)
-                              + "\"; filename=\"" + dispositionParam(file.fileName) + '"');
-    if (!file.contentType.isEmpty())
-        filePart.setRawHeader("Content-Type", file.contentType.toUtf8());
-    filePart.setBodyDevice(device);
-    multi->append(filePart);
 
-    QNetworkReply *reply = network()->post(makeRequest(url, m_headers), multi);
-    multi->setParent(reply);
-    pending->start(reply);
+    const QByteArray boundary = "----TaskClientBoundary"
+                                + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+                                + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    QByteArray head;
+    for (const auto &[name, value] : fields) {
+        head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\""
+                + dispositionParam(name) + "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+    }
+    head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\""
+            + dispositionParam(file.fieldName) + "\"; filename=\"" + dispositionParam(file.fileName)
+            + "\"\r\n";
+    if (!file.contentType.isEmpty()) {
+        QByteArray type = file.contentType.toUtf8();
+        type.replace('\r', "").replace('\n', "");
+        head += "Content-Type: " + type + "\r\n";
+    }
+    head += "\r\n";
+    const QByteArray tail = "\r\n--" + boundary + "--\r\n";
+
+    QNetworkRequest wire = makeRequest(url, m_headers);
+    wire.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    track(std::move(request),
+          postOnce(std::move(wire), new OneShotBody(head, device, device->size(), tail)));
 }
 
 void HttpClient::get(const QString &url, RawSuccess success, Failure failure) const
 {
     checkThread();
-    auto *pending = new PendingRequest(url, nullptr, std::move(success), std::move(failure));
-    pending->setJsonMode(false);
-    pending->start(network()->get(makeRequest(url, m_headers)));
+    auto request = std::make_shared<Request>(url, nullptr, std::move(success), std::move(failure),
+                                             false);
+    track(std::move(request), network()->get(makeRequest(url, m_headers)));
 }

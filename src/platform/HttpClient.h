@@ -5,10 +5,18 @@
 // cookie jar (CookieStore), so cookies set by any reply (for example the one
 // that ties a captcha to a login) go out with every later request.
 //
-// An HttpClient is created for one request, carries that request's own
-// headers, and may be dropped as soon as the request is sent: the request
-// keeps its own state (reply, time-out and callbacks) until it ends, then
-// deletes itself. Requests are never retried or cancelled by the client.
+// An HttpClient carries its own request headers and may be kept and reused
+// for any number of requests, or dropped as soon as a request is sent: a
+// request lives on in its QNetworkReply (and a small record its signal
+// connections hold) until it ends. Requests are never cancelled by the client.
+//
+// One request on the wire per call: Qt's HTTP layer resends a request on its
+// own when the connection closes before any reply byte. A POST body here can
+// be read once only and refuses to rewind, so Qt's resend fails instead and
+// the call ends in a Transport failure; the server sees the request once.
+// (A GET has no body to refuse; pictures and the captcha are idempotent
+// reads, and Qt may fetch them again after such a drop.) HTTP/2 is not used,
+// so every request takes this HTTP/1.1 road.
 //
 // Every request ends in exactly one call of its success or its failure
 // callback (an empty callback is skipped), always on the main thread and
@@ -16,8 +24,11 @@
 // callbacks, and whatever they capture, are kept alive until then and
 // released right after.
 //
-// Time-out: 60 s, measured on the platform clock. When it expires the
-// transfer is aborted and the failure has the kind Timeout.
+// Idle time-out: a request fails with the kind Timeout once 60 s have passed
+// with no bytes moving in either direction (a slow reply or a long upload
+// that keeps moving is never cut off). In real time Qt's transfer time-out
+// does the watching; on the manual clock of the tests the platform clock
+// does, restarted by every upload and download progress.
 //
 // JSON replies (postForm): success needs a status of 200 to 299, a content
 // type whose media type (parameters such as charset ignored, case ignored)
@@ -44,7 +55,7 @@ struct HttpError
 {
     enum class Kind {
         Transport,   // no connection, connection dropped, unreadable file...
-        Timeout,     // no complete reply within 60 s
+        Timeout,     // 60 s without any byte moving
         Status,      // the server answered with a status outside 200-299
         ContentType, // 2xx, but a content type that is not JSON-ish
         Parse,       // 2xx, JSON-ish content type, body is not a JSON document
@@ -92,15 +103,18 @@ public:
     void setHeader(const QByteArray &name, const QByteArray &value);
     QList<QPair<QByteArray, QByteArray>> headers() const { return m_headers; }
 
-    // Form POST with a JSON reply. std::nullopt sends a POST with no body at
-    // all (and no Content-Type); an empty map sends an empty form body.
+    // Form POST with a JSON reply. Parameters send the form body with the
+    // Content-Type "application/x-www-form-urlencoded"; none (std::nullopt or
+    // an empty map alike) send a POST with no body (Content-Length 0, no
+    // Content-Type), so an endpoint has one wire form.
     // Values are QString (or anything with a text form) or QStringList for
     // arrays; see FormEncoding.
     void postForm(const QString &url, std::optional<QVariantMap> params, JsonSuccess success,
                   Failure failure) const;
 
     // multipart/form-data POST: the text fields in the given order, then the
-    // file part, its bytes streamed from the file. Raw reply.
+    // file part, its bytes streamed from the file (its size is taken when the
+    // request starts). Raw reply.
     void postMultipart(const QString &url, const QList<QPair<QString, QString>> &fields,
                        const HttpFilePart &file, RawSuccess success, Failure failure) const;
 
@@ -115,6 +129,12 @@ public:
     // Number of requests started and not yet ended (tests check that nothing
     // is left behind).
     static int pendingCount();
+
+    // How many times bytes moved (sent or received) in any request so far.
+    // Counted only on the manual clock, where the idle time-out watches
+    // progress itself; tests use it to know that bytes have arrived before
+    // they move time on.
+    static qint64 activityForTesting();
 
 private:
     QList<QPair<QByteArray, QByteArray>> m_headers;

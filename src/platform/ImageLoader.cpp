@@ -38,17 +38,53 @@ bool ImageLoader::isFetchableUrl(const QString &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+void ImageLoader::watchQuit()
+{
+    if (m_watchingQuit || !QCoreApplication::instance())
+        return;
+    m_watchingQuit = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     QCoreApplication::instance(), [this] { dropWaiters(); });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [this] {
+        dropWaiters();
+        m_watchingQuit = false;
+        m_deliveryPosted = false;
+    });
+}
+
+void ImageLoader::dropWaiters()
+{
+    // Moved out first: a completion's captures may call back into the loader
+    // while they are destroyed.
+    auto ready = std::move(m_ready);
+    auto inFlight = std::move(m_inFlight);
+    m_ready.clear();
+    m_inFlight.clear();
+}
+
 void ImageLoader::deliverLater(Waiter waiter, const QImage &image)
 {
+    watchQuit();
+    m_ready.emplace_back(std::move(waiter), image);
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    // The posted call holds nothing but the loader.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [waiter = std::move(waiter), image] {
-            if (waiter.hasContext && !waiter.context)
-                return;
-            if (waiter.done)
-                waiter.done(image);
-        },
-        Qt::QueuedConnection);
+        QCoreApplication::instance(), [this] { deliverReady(); }, Qt::QueuedConnection);
+}
+
+void ImageLoader::deliverReady()
+{
+    m_deliveryPosted = false;
+    auto ready = std::move(m_ready);
+    m_ready.clear();
+    for (const auto &[waiter, image] : ready) {
+        if (waiter.hasContext && !waiter.context)
+            continue;
+        if (waiter.done)
+            waiter.done(image);
+    }
 }
 
 void ImageLoader::load(const QString &url, Completion done, QObject *context)
@@ -68,6 +104,7 @@ void ImageLoader::load(const QString &url, Completion done, QObject *context)
         it->push_back(std::move(waiter));
         return;
     }
+    watchQuit();
     m_inFlight[url].push_back(std::move(waiter));
     ++m_downloads;
     HttpClient client;

@@ -5,6 +5,12 @@
 // Completions always run later on the main thread, never inside load(),
 // also for a cached picture; a failed download or undecodable bytes give a
 // null image. Loads of the same address while one is under way share it.
+//
+// Completions often hold a screen. The loader keeps them itself, never in
+// an event posted to the main loop, and drops every one still waiting when
+// the application is about to quit: no picture delivery keeps a screen
+// alive into the application's teardown (where destroying it from Qt's
+// posted-event queue would deadlock).
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -49,9 +55,15 @@ private:
         bool hasContext = false;
     };
     void finish(const QString &url, const QImage &image);
-    static void deliverLater(Waiter waiter, const QImage &image);
+    void deliverLater(Waiter waiter, const QImage &image);
+    void deliverReady();
+    void dropWaiters();
+    void watchQuit();
 
     QCache<QString, QImage> m_cache; // cost in kilobytes
     QHash<QString, std::vector<Waiter>> m_inFlight;
+    std::vector<std::pair<Waiter, QImage>> m_ready; // delivered on the next turn
+    bool m_deliveryPosted = false;
+    bool m_watchingQuit = false;
     int m_downloads = 0;
 };

@@ -24,7 +24,8 @@ void NotificationCenter::post(const QString &name, const QVariantMap &userInfo)
 {
     std::erase_if(m_entries, [](const Entry &e) { return e.observer.isNull(); });
     Notification n{name, userInfo};
-    m_posted.push_back(n);
+    if (m_recording)
+        m_posted.push_back(n);
     // Snapshot: observers may add or remove observers while handling.
     std::vector<Entry> targets;
     for (const Entry &e : m_entries)
@@ -49,8 +50,16 @@ int NotificationCenter::postedCount(const QString &name) const
                              [&](const Notification &n) { return n.name == name; }));
 }
 
+void NotificationCenter::recordPosted(bool on)
+{
+    m_recording = on;
+    if (!on)
+        m_posted.clear();
+}
+
 void NotificationCenter::reset()
 {
     m_entries.clear();
     m_posted.clear();
+    m_recording = false;
 }

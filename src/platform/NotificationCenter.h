@@ -25,10 +25,13 @@ public:
 
     int observerCount(const QString &name) const;
 
-    // What was posted, for tests.
+    // What was posted, for tests: recorded only while a test has asked for
+    // it, so that the running client keeps nothing.
+    void recordPosted(bool on);
     const std::vector<Notification> &posted() const { return m_posted; }
     int postedCount(const QString &name) const;
     void clearPosted() { m_posted.clear(); }
+    // Drops every observer and every record, and stops recording.
     void reset();
 
 private:
@@ -39,4 +42,5 @@ private:
     };
     std::vector<Entry> m_entries;
     std::vector<Notification> m_posted;
+    bool m_recording = false;
 };

@@ -1,7 +1,11 @@
 #pragma once
 // Property-list files (XML plists through libplist). Reading is forgiving: a
 // missing, unreadable or non-dictionary file reads as "no dictionary", never
-// a crash. Writing is atomic and private to the user.
+// a crash; so does a hostile one (a NUL inside a string or key, nesting
+// deeper than 256 levels, a reference cycle, offsets out of bounds, more
+// than 16 MB). Binary lists are read by a bounded reader of our own, XML by
+// libplist once a scan has shown it safe for it. Writing is atomic and
+// private to the user.
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -21,6 +25,8 @@ public:
 
     // Writes an array as an XML plist, atomically and durably.
     static bool writeArray(const QString &path, const QVariantList &array);
+
+    static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
 
     static QByteArray toXml(const QVariantMap &dict);
     static std::optional<QVariant> parse(const QByteArray &data);

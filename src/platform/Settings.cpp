@@ -20,10 +20,12 @@ struct KeyInfo {
 
 const KeyInfo kKeys[] = {
     {SettingKey::WebHost, "server/web_host", "TASKAPP_WEB_HOST"},
+    {SettingKey::WebScheme, "server/web_scheme", "TASKAPP_WEB_SCHEME"},
     {SettingKey::ServerBaseUrl, "server/base_url", "TASKAPP_SERVER"},
     {SettingKey::StorageApiHost, "storage/api_host", "TASKAPP_STORAGE_API_HOST"},
     {SettingKey::StorageBucket, "storage/bucket", "TASKAPP_STORAGE_BUCKET"},
     {SettingKey::StoragePublicHost, "storage/public_host", "TASKAPP_STORAGE_PUBLIC_HOST"},
+    {SettingKey::StorageScheme, "storage/scheme", "TASKAPP_STORAGE_SCHEME"},
     {SettingKey::AnalyticsAppKey, "kits/analytics_app_key", nullptr},
     {SettingKey::ShareAppKey, "kits/share_app_key", nullptr},
     {SettingKey::QqAppId, "kits/qq_app_id", nullptr},
@@ -133,13 +135,26 @@ void Settings::applyArguments(const QStringList &args)
     reload();
 }
 
+namespace {
+QString schemePrefix(SettingKey key)
+{
+    const bool tls = Settings::value(key).trimmed().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    return tls ? QStringLiteral("https://") : QStringLiteral("http://");
+}
+} // namespace
+
 QString Settings::storageUploadUrl()
 {
-    return QStringLiteral("http://") + value(SettingKey::StorageApiHost) + QLatin1Char('/')
+    return schemePrefix(SettingKey::StorageScheme) + value(SettingKey::StorageApiHost) + QLatin1Char('/')
            + value(SettingKey::StorageBucket);
 }
 
 QString Settings::storagePublicPrefix()
 {
-    return QStringLiteral("http://") + value(SettingKey::StoragePublicHost) + QLatin1Char('/');
+    return schemePrefix(SettingKey::StorageScheme) + value(SettingKey::StoragePublicHost) + QLatin1Char('/');
+}
+
+QString Settings::webPrefix()
+{
+    return schemePrefix(SettingKey::WebScheme) + value(SettingKey::WebHost);
 }

@@ -8,10 +8,12 @@
 
 enum class SettingKey {
     WebHost,            // the product's web host, shown to merchants
+    WebScheme,          // "http" (default) or "https", for links to the web host
     ServerBaseUrl,      // "http://" + host, no trailing slash
     StorageApiHost,     // cloud storage form-upload host (host[:port])
     StorageBucket,      // bucket name
     StoragePublicHost,  // bucket's public host (host[:port])
+    StorageScheme,      // "http" (default) or "https", for both storage hosts
     AnalyticsAppKey,
     ShareAppKey,
     QqAppId,
@@ -33,6 +35,9 @@ public:
     // Forget cached files (tests switch settings files between cases).
     static void reload();
 
-    static QString storageUploadUrl();   // "http://" + api host + "/" + bucket
-    static QString storagePublicPrefix(); // "http://" + public host + "/"
+    // The schemes are "http" unless the setting says "https" (any other
+    // text reads as "http").
+    static QString storageUploadUrl();    // scheme + "://" + api host + "/" + bucket
+    static QString storagePublicPrefix(); // scheme + "://" + public host + "/"
+    static QString webPrefix();           // scheme + "://" + web host
 };

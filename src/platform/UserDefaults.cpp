@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 
 UserDefaults &UserDefaults::standard()
 {
@@ -14,7 +15,14 @@ UserDefaults &UserDefaults::standard()
 QString UserDefaults::path() const
 {
     const QString dir = QDir(Paths::library()).filePath(QStringLiteral("Preferences"));
-    QDir().mkpath(dir);
+    // Private to the user, like the rest of the data folder (an older,
+    // wider folder is narrowed too); made once per folder and process.
+    static QString made;
+    if (dir != made) {
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        made = dir;
+    }
     return QDir(dir).filePath(QStringLiteral("defaults.plist"));
 }
 

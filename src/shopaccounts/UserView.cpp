@@ -217,7 +217,7 @@ void UserView::scanBigImageClick1(int tag)
     const int index = tag - kMarkTagBase;
     if (index < 0 || index >= user_arr.size())
         return;
-    const QVariantMap params{{QStringLiteral("id"), Json::text(user_arr.at(index))}};
+    const QVariantMap params{{QStringLiteral("id"), Json::idText(user_arr.at(index))}};
     auto self = sharedAs<UserView>();
     ScreenRequest(Endpoint::TbAccountController_setDefault)
         .params(params)

@@ -284,7 +284,7 @@ void ZPView::alertView_clickedButtonAtIndex(AlertView &, int buttonIndex)
         const QJsonValue id = m_tiles[size_t(index)].id;
         if (id.isUndefined() || id.isNull())
             continue;
-        ids.append(Json::text(id));
+        ids.append(Json::idText(id));
     }
     delPic(ids);
 }

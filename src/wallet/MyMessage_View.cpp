@@ -130,7 +130,7 @@ void MyMessage_View::remove_msg()
     const QJsonValue id = Json::at(MesArr.at(index), QStringLiteral("id"));
     auto self = sharedAs<MyMessage_View>();
     ScreenRequest(Endpoint::NoticeController_deleteOne)
-        .params({{QStringLiteral("id"), Json::text(id)}})
+        .params({{QStringLiteral("id"), Json::idText(id)}})
         .from(self)
         .log(lcWallet, QStringLiteral("删除消息"))
         .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请稍后操作"))

@@ -8,12 +8,17 @@
 #include "platform/Application.h"
 #include "platform/Kits.h"
 #include "platform/NavigationController.h"
+#include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
+#include "support/HostilePlists.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -53,6 +58,11 @@ TEST_F(LaunchTest, RootFollowsTheLoginMarker)
         {"other keys only", plistOf({{"IME_BOOL", "1"}}), Root::Login},
         {"corrupt bytes", QByteArray("\x00\x01garbage<plist", 15), Root::Login},
         {"array, not a dictionary", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>sta</string></array></plist>", Root::Login},
+        // Hostile files read as no file: the client still starts.
+        {"binary list, NUL in a string", hostile::binaryNulInString(), Root::Login},
+        {"binary list, NUL in a key", hostile::binaryNulInKey(), Root::Login},
+        {"binary list nested 100,000 deep", hostile::deepBinary(100000), Root::Login},
+        {"XML list nested 100,000 deep", hostile::deepXml(100000), Root::Login},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,4 +228,13 @@ TEST_F(LaunchTest, DocumentsAreLaidDownPrivate)
     launch();
     const auto perms = QFile::permissions(documentFile("TaskTo.plist"));
     EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
+    // The folder of the user defaults.
+    UserDefaults::standard().setValue(QStringLiteral("k"), QStringLiteral("v"));
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    const QString preferences = QDir(Paths::library()).filePath("Preferences");
+    ASSERT_TRUE(QFileInfo(preferences).isDir());
+    const auto folder = QFile::permissions(preferences);
+    EXPECT_TRUE(folder & QFile::ExeOwner);
+    EXPECT_FALSE(folder & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                           | QFile::WriteOther | QFile::ExeOther));
 }

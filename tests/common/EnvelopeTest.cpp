@@ -61,6 +61,35 @@ TEST(EnvelopeTest, IntegerTextAndFenOfEveryKindOfValue)
     EXPECT_EQ(Json::integer(parse("9007199254740993")), 9007199254740993LL);
 }
 
+TEST(EnvelopeTest, IdsKeepEveryDigitOfTheReply)
+{
+    const struct
+    {
+        const char *json;
+        QString id;
+    } cases[] = {
+        {"1000000000000000", "1000000000000000"},
+        {"1234567890123456789", "1234567890123456789"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"9007199254740993", "9007199254740993"},
+        {"1e15", "1000000000000000"},
+        {"42", "42"},
+        {R"("1234567890123456789012")", "1234567890123456789012"},
+        {R"(" 07")", " 07"},
+        // Beyond 64 bits the reader only has a double: its digits, no exponent.
+        {"1e20", "100000000000000000000"},
+        {"1.5", "1.5"},
+        {"null", ""},
+        {"{}", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(Json::idText(parse(c.json)), c.id);
+    }
+    EXPECT_EQ(Json::idText(QJsonValue(QJsonValue::Undefined)), "");
+}
+
 TEST(EnvelopeTest, EnvelopeKeysAndContainersTolerateWrongShapes)
 {
     struct Case

@@ -89,7 +89,7 @@ TEST_F(ScreenRequestTest, AddressBodyAndHeaderAsTheScreenAsks)
 
     // No parameters: a POST without a body; the table's query goes along.
     ScreenRequest(Endpoint::CommonController_saveFileSignature).freshClient().onReply(count).send();
-    // Parameters in the order given; an empty map is an empty form.
+    // Parameters in the order given; an empty map sends no body either.
     ScreenRequest(Endpoint::FinanceController_userMoneyEditLog)
         .params({{"pn", "1"}, {"ps", "500"}})
         .onReply(count)
@@ -113,6 +113,8 @@ TEST_F(ScreenRequestTest, AddressBodyAndHeaderAsTheScreenAsks)
     const auto profile = m_server->requestsTo("/UserProfileController/getProfile");
     ASSERT_EQ(profile.size(), 1);
     EXPECT_TRUE(profile[0].form.isEmpty());
+    EXPECT_FALSE(profile[0].hasBody());
+    EXPECT_FALSE(profile[0].hasHeader("Content-Type"));
     EXPECT_EQ(profile[0].header("X-Requested-With"), "XMLHttpRequest");
 }
 

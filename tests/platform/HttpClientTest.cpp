@@ -61,7 +61,7 @@ TEST_F(HttpTest, FormBodyIsEncodedExactly)
          QVariantMap{{"ids", QStringList{"3", "1", "a b"}}, {"b", "2"}, {"B", "0"}, {"a", ""}},
          "B=0&a=&b=2&ids[]=3&ids[]=1&ids[]=a%20b",
          {{"B", "0"}, {"a", ""}, {"b", "2"}, {"ids[]", "3"}, {"ids[]", "1"}, {"ids[]", "a b"}}},
-        {"empty map: empty form", QVariantMap{}, "", {}},
+        {"empty map: no body, as without parameters", QVariantMap{}, "", {}},
         {"no params: no body", std::nullopt, "", {}},
     };
 
@@ -80,10 +80,8 @@ TEST_F(HttpTest, FormBodyIsEncodedExactly)
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.form, c.form);
-        if (c.params) {
-            EXPECT_EQ(r.header("Content-Type"), FormEncoding::contentType());
-            if (c.body.isEmpty())
-                EXPECT_EQ(r.header("Content-Length"), "0");
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
         } else {
             EXPECT_FALSE(r.hasBody());
             EXPECT_FALSE(r.hasHeader("Content-Type"));
@@ -111,6 +109,8 @@ TEST_F(HttpTest, ReplyRuleAgainstHostileServer)
     truncatedTransfer.truncateTo = 10;
     testserver::CannedReply hanging;
     hanging.hang = true;
+    testserver::CannedReply trickling = reply(200, "application/json", kEnvelope);
+    trickling.trickleBytes = 8;
     const QByteArray big = QByteArray(5 * 1024 * 1024, 'x');
 
     const QList<ReplyCase> cases = {
@@ -149,8 +149,10 @@ TEST_F(HttpTest, ReplyRuleAgainstHostileServer)
         {"empty body", reply(200, "application/json", ""), HttpError::Kind::Parse},
         {"JSON as image/png", reply(200, "image/png", kEnvelope), HttpError::Kind::ContentType},
         {"no content type", reply(200, "", kEnvelope), HttpError::Kind::ContentType},
-        {"dropped connection", dropped, HttpError::Kind::Transport},
+        {"connection dropped once, before any reply byte", dropped, HttpError::Kind::Transport},
         {"server never answers", hanging, HttpError::Kind::Timeout},
+        {"slow reply, a few bytes every 45 s for over 3 minutes", trickling, std::nullopt,
+         [](const QJsonValue &v) { EXPECT_EQ(ReplyEnvelope(v).msg(), "done"); }},
         {"nulls and wrong types in envelope keys",
          reply(200, "application/json",
                R"({"isOk":null,"ok":"1abc","errorCode":[1],"needWarnLogin":true,"msg":null,"res":null})"),
@@ -177,7 +179,9 @@ TEST_F(HttpTest, ReplyRuleAgainstHostileServer)
         SCOPED_TRACE(c.name);
         server->clearOverrides();
         server->clearLog();
-        server->setOverride("/hostile", c.reply);
+        // Given once: a request sent a second time would meet the normal
+        // handling (404) and show in the log.
+        server->setOverride("/hostile", c.reply, 1);
         HttpOutcome outcome;
         HttpClient().postForm(url("/hostile"), QVariantMap{{"a", "1"}}, outcome.onJson(),
                               outcome.onFailure());
@@ -189,7 +193,21 @@ TEST_F(HttpTest, ReplyRuleAgainstHostileServer)
             Clock::instance().advance(1);
             EXPECT_EQ(outcome.calls(), 1) << "no time-out after 60 s";
         }
+        if (c.reply.trickleBytes > 0) {
+            ASSERT_TRUE(waitUntil([&] { return !server->requestsTo("/hostile").isEmpty(); }));
+            int pieces = 0;
+            for (;;) {
+                const qint64 before = HttpClient::activityForTesting();
+                if (!server->sendNextPiece())
+                    break;
+                ASSERT_TRUE(waitUntil([&] { return HttpClient::activityForTesting() > before; }));
+                ++pieces;
+                Clock::instance().advance(45 * 1000);
+            }
+            EXPECT_GE(pieces * 45, 180) << "the reply did not take long enough to show anything";
+        }
         finish(outcome);
+        EXPECT_EQ(server->requestsTo("/hostile").size(), 1) << "sent more than once";
 
         if (c.failure) {
             ASSERT_EQ(outcome.failures, 1);
@@ -307,4 +325,87 @@ TEST_F(HttpTest, PendingRequestKeepsCapturesAliveUntilItsCallbackRan)
         EXPECT_TRUE(watch.expired()) << "callbacks still held after they ran";
         EXPECT_EQ(HttpClient::pendingCount(), 0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// One call, one request on the wire: a connection dropped before any reply
+// byte fails the call instead of sending the request again, whatever the
+// form of the POST.
+
+TEST_F(HttpTest, DroppedConnectionFailsWithoutSendingAgain)
+{
+    const QString file = Paths::documentFile(QStringLiteral("shot.jpg"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300 * 1024, '\x7f'));
+    }
+    struct Case
+    {
+        const char *name;
+        std::function<void(HttpOutcome &)> send;
+    };
+    const QList<Case> cases = {
+        {"form POST",
+         [&](HttpOutcome &o) {
+             HttpClient().postForm(url("/once"), QVariantMap{{"money", "100"}}, o.onJson(),
+                                   o.onFailure());
+         }},
+        {"POST without parameters",
+         [&](HttpOutcome &o) {
+             HttpClient().postForm(url("/once"), std::nullopt, o.onJson(), o.onFailure());
+         }},
+        {"multipart upload",
+         [&](HttpOutcome &o) {
+             HttpClient().postMultipart(url("/once"), {{"policy", "p"}},
+                                        HttpFilePart{"file", "a.png", "image.jpg", file},
+                                        o.onRaw(), o.onFailure());
+         }},
+    };
+    testserver::CannedReply drop;
+    drop.drop = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearLog();
+        server->setOverride("/once", drop, 1);
+        HttpOutcome outcome;
+        c.send(outcome);
+        finish(outcome);
+        ASSERT_EQ(outcome.failures, 1);
+        EXPECT_EQ(outcome.error.kind, HttpError::Kind::Transport);
+        EXPECT_EQ(outcome.error.status, 0);
+        // Let a late resend, if any, reach the server before counting.
+        waitUntil([&] { return server->requestsTo("/once").size() > 1; }, 300);
+        EXPECT_EQ(server->requestsTo("/once").size(), 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The time-out counts silence, not age: a reply that stalls after some bytes
+// fails 60 s after the last byte arrived.
+
+TEST_F(HttpTest, StalledReplyTimesOutSixtySecondsAfterItsLastByte)
+{
+    testserver::CannedReply stalling = reply(200, "application/json", kEnvelope);
+    stalling.trickleBytes = 4;
+    server->setOverride("/stall", stalling, 1);
+    HttpOutcome outcome;
+    HttpClient().postForm(url("/stall"), QVariantMap{{"a", "1"}}, outcome.onJson(),
+                          outcome.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsTo("/stall").isEmpty(); }));
+    for (int i = 0; i < 3; ++i) { // 40 s between pieces: 120 s in all, still alive
+        const qint64 before = HttpClient::activityForTesting();
+        ASSERT_TRUE(server->sendNextPiece());
+        ASSERT_TRUE(waitUntil([&] { return HttpClient::activityForTesting() > before; }));
+        Clock::instance().advance(40 * 1000);
+    }
+    EXPECT_EQ(outcome.calls(), 0) << "cut off although bytes kept coming";
+    // Nothing more comes: 40 s have passed since the last piece.
+    Clock::instance().advance(20 * 1000 - 1);
+    EXPECT_EQ(outcome.calls(), 0) << "timed out early";
+    Clock::instance().advance(1);
+    EXPECT_EQ(outcome.failures, 1) << "no time-out after 60 s of silence";
+    finish(outcome);
+    EXPECT_EQ(outcome.error.kind, HttpError::Kind::Timeout);
+    EXPECT_EQ(server->requestsTo("/stall").size(), 1);
 }

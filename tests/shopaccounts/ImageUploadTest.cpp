@@ -280,7 +280,7 @@ TEST_F(ImageUploadTest, FailuresShowTheirAlertAndKeepTheEarlierAddress)
             server().setNextPolicyExpired();
             break;
         case Fault::DroppedUpload:
-            server().setOverride(kBucketPath, dropped());
+            server().setOverride(kBucketPath, dropped(), 1);
             break;
         case Fault::NotOk:
             server().setOverride(kBucketPath, jsonReply(R"({"code":200,"message":"pending","url":"/uploads/x.jpg"})"));
@@ -292,7 +292,7 @@ TEST_F(ImageUploadTest, FailuresShowTheirAlertAndKeepTheEarlierAddress)
             server().setOverride(kBucketPath, jsonReply(R"({"code":500,"message":"error"})", 500));
             break;
         case Fault::SignatureDropped:
-            server().setOverride(kSignature, dropped());
+            server().setOverride(kSignature, dropped(), 1);
             break;
         case Fault::SignatureWithoutPolicy:
             server().setOverride(kSignature, jsonReply(R"({"signature":"abc"})"));
@@ -310,10 +310,7 @@ TEST_F(ImageUploadTest, FailuresShowTheirAlertAndKeepTheEarlierAddress)
                                : expectAlert(QStringLiteral("提交失败"), QStringLiteral("网络繁忙或出错"), {QStringLiteral("确定")});
         ASSERT_NE(alert, nullptr);
         settle();
-        if (c.uploads == 0)
-            EXPECT_TRUE(server().requestsTo(kBucketPath).isEmpty());
-        else // a dropped connection is sent twice by the network layer
-            EXPECT_GE(server().requestsTo(kBucketPath).size(), c.uploads);
+        EXPECT_EQ(server().requestsTo(kBucketPath).size(), c.uploads);
         EXPECT_EQ(screen->url_img(), earlier);
         EXPECT_EQ(Hud::hudOver(screen->view()), nullptr);
         EXPECT_EQ(QFile::exists(scratch()), !c.uploadFailure);

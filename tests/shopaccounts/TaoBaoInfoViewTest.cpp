@@ -107,10 +107,11 @@ TEST_F(TaoBaoInfoViewTest, TransportFailureShowsPlaceholderAndRetrySendsTheSameA
     const QString address = QStringLiteral("http://127.0.0.1:1//uploads/b.jpg");
     auto screen = openWithPicture(address);
     screen->taobao_name_text->typeText(QStringLiteral("tb_buyer"));
-    server().setOverride(kBind, dropped());
+    server().setOverride(kBind, dropped(), 1);
     confirm(*screen)->tapButton(QStringLiteral("确定"));
     AlertView *alert = expectAlert(QStringLiteral("网络繁忙或出错"), QStringLiteral("请刷新后操作"), {QStringLiteral("确定")});
     ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(server().requestsTo(kBind).size(), 1);
     EXPECT_EQ(screen->btn_new->imageName(), QStringLiteral("添加图片-8"));
     EXPECT_EQ(NotificationCenter::defaultCenter().postedCount(kNote), 0);
     EXPECT_EQ(screen->url_img(), address);

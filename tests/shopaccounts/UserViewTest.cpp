@@ -163,6 +163,24 @@ TEST_F(UserViewTest, MarkTapMakesTheAccountTheDefaultAndTheMarkMoves)
     EXPECT_EQ(server().requestsTo(kSetDefault).size(), 1);
 }
 
+TEST_F(UserViewTest, LargeIdsGoBackWithEveryDigit)
+{
+    server().setOverride(kAll, jsonReply(R"({"isOk":1,"res":[
+        {"id":1000000000000000,"name":"tb_a","status":2},
+        {"id":1234567890123456789,"name":"tb_b","status":2}]})"));
+    server().setOverride(kSetDefault, jsonReply(R"({"isOk":0,"msg":"no"})"));
+    auto screen = openList();
+    const std::pair<int, QString> tiles[] = {{0, "1000000000000000"}, {1, "1234567890123456789"}};
+    for (const auto &[tile, id] : tiles) {
+        SCOPED_TRACE(id.toStdString());
+        server().clearLog();
+        child<ImageView>(screen->collectionView->cellAt(tile), QStringLiteral("mark"))->tap();
+        ASSERT_TRUE(waitForRequests(kSetDefault));
+        EXPECT_EQ(server().requestsTo(kSetDefault).first().formValue(QStringLiteral("id")), id);
+        settle();
+    }
+}
+
 TEST_F(UserViewTest, RefusedSetDefaultChangesNothingAndFailureAlerts)
 {
     server().addAccount(QStringLiteral("tb_first"), 2);
@@ -175,9 +193,11 @@ TEST_F(UserViewTest, RefusedSetDefaultChangesNothingAndFailureAlerts)
     EXPECT_TRUE(server().requestsTo(kGetDefault).isEmpty());
     EXPECT_EQ(AlertView::topAlert(), nullptr);
 
-    server().setOverride(kSetDefault, dropped());
+    server().clearLog();
+    server().setOverride(kSetDefault, dropped(), 1);
     child<ImageView>(screen->collectionView->cellAt(0), QStringLiteral("mark"))->tap();
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")});
+    EXPECT_EQ(server().requestsTo(kSetDefault).size(), 1);
     EXPECT_EQ(server().defaultAccount(), 0);
 }
 
@@ -185,7 +205,7 @@ TEST_F(UserViewTest, DefaultRequestFailureRemovesTheSpinnerAndLeavesThePlusTileA
 {
     for (int i = 0; i < 5; ++i)
         server().addAccount(QStringLiteral("tb_%1").arg(i), 2);
-    server().setOverride(kGetDefault, dropped());
+    server().setOverride(kGetDefault, dropped(), 1);
     auto screen = open<UserView>();
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")})->tapButton(0);
     EXPECT_EQ(Hud::hudOver(screen->view()), nullptr);
@@ -237,7 +257,7 @@ TEST_F(UserViewTest, BindingNotificationRecountsWithoutRedrawing)
 
     // A failed recount alerts and keeps the count.
     Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
-    server().setOverride(kAll, dropped());
+    server().setOverride(kAll, dropped(), 1);
     NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi_bangding"));
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")});
     EXPECT_EQ(screen->taobao_num, QStringLiteral("5"));

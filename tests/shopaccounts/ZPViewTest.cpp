@@ -258,17 +258,41 @@ TEST_F(ZPViewTest, DeletingTheMarkedPhotos)
     EXPECT_EQ(screen->Dic_del_pic.value("0"), QStringLiteral("0"));
 }
 
+TEST_F(ZPViewTest, LargeIdsGoBackWithEveryDigit)
+{
+    const QString a = addPhoto(0);
+    const QString b = addPhoto(1);
+    server().setOverride(kList, jsonReply(QStringLiteral(R"({"isOk":1,"res":[
+        {"id":1000000000000000,"img":"%1"},{"id":1234567890123456789,"img":"%2"}]})")
+                                              .arg(a, b)
+                                              .toUtf8()));
+    server().setOverride(kUpdate, jsonReply(R"({"isOk":0,"msg":"no"})"));
+    auto screen = openPhotos();
+    marker(*screen, 0)->tap();
+    marker(*screen, 1)->tap();
+    advance(300);
+    server().clearLog();
+    screen->br->tap();
+    waitForAlert()->tapButton(1);
+    ASSERT_TRUE(waitForRequests(kUpdate));
+    QStringList sent = server().requestsTo(kUpdate).first().formValues(QStringLiteral("delIds[]"));
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"1000000000000000", "1234567890123456789"}));
+    settle();
+}
+
 TEST_F(ZPViewTest, DeletionFailureKeepsMarksAndBar)
 {
     addPhoto(0);
     auto screen = openPhotos();
     marker(*screen, 0)->tap();
     advance(300);
-    server().setOverride(kUpdate, dropped());
+    server().setOverride(kUpdate, dropped(), 1);
     screen->br->tap();
     waitForAlert()->tapButton(1);
     ASSERT_TRUE(waitForRequests(kUpdate));
     settle();
+    EXPECT_EQ(server().requestsTo(kUpdate).size(), 1);
     EXPECT_EQ(AlertView::topAlert(), nullptr);
     EXPECT_EQ(screen->Dic_del_pic.value("0"), QStringLiteral("1"));
     EXPECT_EQ(ui::frame(screen->br), QRectF(0, 667 - 49, 375, 49));

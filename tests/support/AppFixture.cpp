@@ -42,6 +42,7 @@ void AppFixture::SetUp()
     Keychain::useInMemoryBackend(true);
     UM::forgetCachedUUIDForTesting();
     NotificationCenter::defaultCenter().reset();
+    NotificationCenter::defaultCenter().recordPosted(true);
     UserDefaults::standard().reset();
     Application::shared().resetForTesting();
     AnalyticsKit::shared().reset();

@@ -185,8 +185,7 @@ TEST_F(NoticesTest, FailedDeletionsLeaveTheList)
     const Case cases[] = {
         {"no network", false, std::nullopt, 0, "您好", "请检查网络连接"},
         {"refused", true, json(R"({"isOk":0,"msg":"消息不存在"})"), 1, {}, {}},
-        // The network layer resends once a request whose connection drops.
-        {"transport", true, dropped(), 2, "网络繁忙", "请稍后操作"},
+        {"transport", true, dropped(), 1, "网络繁忙", "请稍后操作"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +195,7 @@ TEST_F(NoticesTest, FailedDeletionsLeaveTheList)
         Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
         auto screen = open();
         if (c.reply)
-            server().setOverride(kDelete, *c.reply);
+            server().setOverride(kDelete, *c.reply, 1);
         Reachability::setOverride(c.online ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
         AlertView *notice = tapRow(*screen, 2);
         ASSERT_TRUE(notice);
@@ -230,6 +229,26 @@ TEST_F(NoticesTest, DeletionRemovesTheTappedRowOnly)
     EXPECT_EQ(server().requestsTo(kDelete).first().formValue("id"), "8");
     settle();
     EXPECT_EQ(column(*screen, false), (QStringList{"第一条", "第三条"}));
+}
+
+TEST_F(NoticesTest, LargeIdsGoBackWithEveryDigit)
+{
+    server().setOverride(kList, json(R"({"isOk":1,"res":[
+        {"id":1000000000000000,"title":"a","createTsStr":"2026-12-01","msg":"x"},
+        {"id":1234567890123456789,"title":"b","createTsStr":"2026-12-01","msg":"y"}]})"));
+    server().setOverride(kDelete, json(R"({"isOk":0,"msg":"no"})"));
+    auto screen = open();
+    const std::pair<int, QString> rows[] = {{0, "1000000000000000"}, {1, "1234567890123456789"}};
+    for (const auto &[row, id] : rows) {
+        SCOPED_TRACE(id.toStdString());
+        server().clearLog();
+        AlertView *notice = tapRow(*screen, row);
+        ASSERT_TRUE(notice);
+        notice->tapButton(1);
+        ASSERT_TRUE(waitForRequests(kDelete));
+        EXPECT_EQ(server().requestsTo(kDelete).first().formValue("id"), id);
+        settle();
+    }
 }
 
 TEST_F(NoticesTest, HidesTheTabBarWhileShown)

@@ -185,9 +185,10 @@ TEST_F(PayPasswordTest, CodeRequestOutcomes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server().clearLog();
-        server().setOverride(kCode, c.body ? json(*c.body) : dropped(), c.body ? 1 : 2);
+        server().setOverride(kCode, c.body ? json(*c.body) : dropped(), 1);
         auto s = open();
         AlertView *alert = askCode(*s);
+        EXPECT_EQ(server().requestsTo(kCode).size(), 1);
         if (c.title) {
             ASSERT_TRUE(alert);
             EXPECT_EQ(alert->title(), QString::fromUtf8(c.title));
@@ -206,10 +207,11 @@ TEST_F(PayPasswordTest, CodeRequestOutcomes)
 
 TEST_F(PayPasswordTest, SubmissionFailsInTransport)
 {
-    server().setOverride(kSet, dropped(), 2);
+    server().setOverride(kSet, dropped(), 1);
     auto s = open();
     AlertView *alert = submit(*s, QStringLiteral("123456"), QStringLiteral("123456"), QStringLiteral("000000"));
     ASSERT_TRUE(alert);
+    EXPECT_EQ(server().requestsTo(kSet).size(), 1) << "the one-use code went out once";
     EXPECT_EQ(alert->title(), QStringLiteral("网络繁忙"));
     EXPECT_EQ(alert->message(), QStringLiteral("请重新操作"));
     EXPECT_FALSE(Hud::hudOver(s->view()));

@@ -251,7 +251,7 @@ TEST_F(WithdrawalTest, OddWithdrawalReplies)
 TEST_F(WithdrawalTest, TransportFailures)
 {
     // The first balance load.
-    server().setOverride(kBalance, dropped(), 2);
+    server().setOverride(kBalance, dropped(), 1);
     auto s = push(std::make_shared<Ti_Xian_View>(), false);
     AlertView *alert = waitForAlert();
     ASSERT_TRUE(alert);
@@ -263,10 +263,11 @@ TEST_F(WithdrawalTest, TransportFailures)
 
     // The withdrawal itself.
     server().clearOverrides();
-    server().setOverride(kWithdrawal, dropped(), 2);
+    server().setOverride(kWithdrawal, dropped(), 1);
     fill(*s, QStringLiteral("a@b.c"), QStringLiteral("王五"), QStringLiteral("30"));
     alert = withdraw(*s, kPay);
     ASSERT_TRUE(alert);
+    EXPECT_EQ(server().requestsTo(kWithdrawal).size(), 1) << "one tap, one withdrawal request";
     EXPECT_EQ(alert->title(), QStringLiteral("网络繁忙"));
     EXPECT_EQ(alert->message(), QStringLiteral("请重新操作"));
     alert->tapButton(0);
@@ -274,7 +275,7 @@ TEST_F(WithdrawalTest, TransportFailures)
     // The reload after an accepted withdrawal: no notification.
     server().clearOverrides();
     server().clearLog();
-    server().setOverride(kBalance, dropped(), 2);
+    server().setOverride(kBalance, dropped(), 1);
     alert = withdraw(*s, kPay);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), QStringLiteral("提现申请已提交"));

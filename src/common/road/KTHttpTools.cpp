@@ -2,6 +2,11 @@
 
 #include "platform/Log.h"
 
+KTHttpTools::KTHttpTools()
+{
+    m_client.setHeader(QByteArrayLiteral("X-Requested-With"), QByteArrayLiteral("XMLHttpRequest"));
+}
+
 KTHttpTools &KTHttpTools::sharedManager()
 {
     static KTHttpTools instance;
@@ -12,9 +17,7 @@ void KTHttpTools::post(const QString &url, std::optional<QVariantMap> params,
                        std::function<void(const QJsonValue &)> success,
                        std::function<void(const HttpError &)> failure) const
 {
-    HttpClient client;
-    client.setHeader(QByteArrayLiteral("X-Requested-With"), QByteArrayLiteral("XMLHttpRequest"));
-    client.postForm(
+    m_client.postForm(
         url, std::move(params), std::move(success),
         [failure = std::move(failure)](const HttpError &error) {
             qCWarning(lcNet).noquote() << "request failed:" << error.description();

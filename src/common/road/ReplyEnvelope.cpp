@@ -1,5 +1,7 @@
 #include "common/road/ReplyEnvelope.h"
 
+#include <QVariant>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -173,6 +175,22 @@ QString text(const QJsonValue &value)
     default:
         return QString();
     }
+}
+
+QString idText(const QJsonValue &value)
+{
+    if (value.type() != QJsonValue::Double)
+        return text(value);
+    const QVariant stored = value.toVariant();
+    if (stored.typeId() == QMetaType::LongLong)
+        return QString::number(stored.toLongLong());
+    const double d = value.toDouble();
+    if (std::isfinite(d) && d == std::trunc(d)) {
+        if (std::fabs(d) < 9.2e18)
+            return QString::number(qint64(d));
+        return QString::number(d, 'f', 0);
+    }
+    return text(value);
 }
 
 QJsonArray array(const QJsonValue &value)

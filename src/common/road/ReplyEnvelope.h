@@ -34,6 +34,14 @@ qint64 fen(const QJsonValue &value);
 // description; nothing a member should see).
 QString text(const QJsonValue &value);
 
+// An identifier to send back to the server with every digit of the reply: a
+// text as it is; an integer as its exact decimal digits, whatever its size
+// within 64 bits ("1000000000000000", "1234567890123456789", never "1e+15").
+// Limit: an integer beyond 64 bits reaches the client only as a double (the
+// JSON reader keeps no more), so it gives that double's integral digits,
+// still never in exponent form. Other values read as Json::text does.
+QString idText(const QJsonValue &value);
+
 // The value as an array / object; any other type gives an empty one.
 QJsonArray array(const QJsonValue &value);
 QJsonObject object(const QJsonValue &value);

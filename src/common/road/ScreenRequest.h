@@ -57,8 +57,8 @@ public:
 
     explicit ScreenRequest(Endpoint endpoint);
 
-    // The form fields. Without this call the POST has no body at all; an
-    // empty map sends an empty form.
+    // The form fields. Without this call, or with an empty map, the POST has
+    // no body at all (see HttpClient::postForm).
     ScreenRequest &params(QVariantMap params);
     ScreenRequest &gate(NetGate gate);
     // Runs when the gate stops the request (after its alert, if any).
