@@ -17,6 +17,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
 #include "platform/Images.h"
+#include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/Paths.h"
@@ -164,8 +165,15 @@ void View_login::mk()
         return;
     // A fresh dictionary replaces the file: only the user name is kept there.
     PropertyList::writeDictionary(dataPath(), QVariantMap{{kUserName, name}});
-    if (!CredentialStore::savePassword(password))
-        qCWarning(lcAccounts) << "The keychain did not take the remembered password";
+    if (!CredentialStore::savePassword(password)) {
+        // The password cannot be remembered: the switch goes off rather
+        // than promise a form that the next launch will not fill.
+        qCWarning(lcAccounts).noquote()
+            << "记住密码 switched off: the keychain did not take the password"
+            << (Keychain::hasReportedUnavailable() ? QStringLiteral("(no secret service answers on the session bus)")
+                                                   : QStringLiteral("(the keychain refused the write)"));
+        setRemember(false);
+    }
 }
 
 void View_login::jiemian()
