@@ -17,6 +17,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
 #include "platform/Images.h"
+#include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/Paths.h"
@@ -36,34 +37,6 @@ const QString kPassword = QStringLiteral("PASSWORD");
 
 QString data2Path() { return Paths::documentFile(kData2); }
 QString dataPath() { return Paths::documentFile(kData); }
-
-// The truth of a stored switch value, read the way the phone reads a text
-// as a boolean: after white space and an optional sign and leading zeros,
-// "Y", "y", "T", "t" or a digit 1-9 is true. A real boolean or number in
-// the file counts by its value; anything else is false.
-bool textIsTrue(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<bool>())
-        return value.toBool();
-    if (value.metaType() != QMetaType::fromType<QString>()) {
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        return ok && d != 0.0;
-    }
-    const QString s = value.toString();
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i).isSpace())
-        ++i;
-    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
-        ++i;
-    while (i < s.size() && s.at(i) == QLatin1Char('0'))
-        ++i;
-    if (i >= s.size())
-        return false;
-    const QChar c = s.at(i);
-    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t')
-        || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
-}
 
 // A separator line of 0.5 points, drawn with the picture "横线". Whole
 // pixels would round it away or push it under the field below, so it is
@@ -136,7 +109,7 @@ void View_login::viewDidLoad()
 void View_login::H_data()
 {
     const auto dict = PropertyList::readDictionary(data2Path());
-    m_IME_BOO = dict && textIsTrue(dict->value(kImeBool));
+    m_IME_BOO = dict && Json::truth(dict->value(kImeBool));
 }
 
 void View_login::REMIN()
@@ -164,8 +137,15 @@ void View_login::mk()
         return;
     // A fresh dictionary replaces the file: only the user name is kept there.
     PropertyList::writeDictionary(dataPath(), QVariantMap{{kUserName, name}});
-    if (!CredentialStore::savePassword(password))
-        qCWarning(lcAccounts) << "The keychain did not take the remembered password";
+    if (!CredentialStore::savePassword(password)) {
+        // The password cannot be remembered: the switch goes off rather
+        // than promise a form that the next launch will not fill.
+        qCWarning(lcAccounts).noquote()
+            << "记住密码 switched off: the keychain did not take the password"
+            << (Keychain::hasReportedUnavailable() ? QStringLiteral("(no secret service answers on the session bus)")
+                                                   : QStringLiteral("(the keychain refused the write)"));
+        setRemember(false);
+    }
 }
 
 void View_login::jiemian()

@@ -4,6 +4,7 @@
 #include "app/AppFlowHooks.h"
 #include "app/HWTabBarViewController.h"
 #include "common/DocumentFiles.h"
+#include "common/VersionNumber.h"
 #include "platform/Clock.h"
 #include "platform/Kits.h"
 #include "platform/Log.h"
@@ -95,7 +96,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &)
 
     // 12. Notification permission, by the interface the OS version has.
     const int types = NotificationType::Badge | NotificationType::Sound | NotificationType::Alert;
-    if (app.systemVersion().toFloat() >= 8.0f) {
+    if (versionNumber(app.systemVersion()) >= 8.0) {
         app.registerUserNotificationSettings(types);
         app.registerForRemoteNotifications();
     } else {

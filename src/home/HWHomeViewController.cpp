@@ -662,7 +662,8 @@ void HWHomeViewController::showAction()
         .from(self)
         .log(lcHome, QStringLiteral("签到"))
         .onReply([self](const ReplyEnvelope &envelope) {
-            if (envelope.isOk() == 0) {
+            // isOk is a truth value here: "true" as text grants the bonus too.
+            if (!Json::truth(envelope.value(QStringLiteral("isOk")))) {
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"), {},
                                 [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); });
                 return;

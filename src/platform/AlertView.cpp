@@ -33,6 +33,31 @@ QFont messageFont(const QWidget &w)
     return f;
 }
 
+// Server texts can be of any size: an alert shows at most a screenful of
+// one, cut at a number of characters and of lines and marked with "…".
+constexpr int kMaxMessageChars = 300;
+constexpr int kMaxMessageLines = 12;
+constexpr int kMaxTitleChars = 60;
+constexpr int kMaxTitleLines = 2;
+
+QString screenful(const QString &text, int maxChars, int maxLines)
+{
+    QString out = text.left(maxChars);
+    int lines = 1;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i) == QLatin1Char('\n') && ++lines > maxLines) {
+            out.truncate(i);
+            break;
+        }
+    }
+    // Never leave half of a surrogate pair at the cut.
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
+    if (out.size() < text.size())
+        out += QChar(0x2026);
+    return out;
+}
+
 int textHeight(const QFont &f, const QString &text)
 {
     return QFontMetrics(f).boundingRect(QRect(0, 0, kBoxWidth - 32, 1000), Qt::TextWordWrap, text).height();
@@ -41,8 +66,8 @@ int textHeight(const QFont &f, const QString &text)
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButton,
                      const QStringList &otherButtons, Callback delegate)
-    : ModalOverlay(shown(), title)
-    , m_message(message)
+    : ModalOverlay(shown(), screenful(title, kMaxTitleChars, kMaxTitleLines))
+    , m_message(screenful(message, kMaxMessageChars, kMaxMessageLines))
     , m_delegate(std::move(delegate))
 {
     if (!cancelButton.isEmpty())

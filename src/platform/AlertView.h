@@ -3,6 +3,8 @@
 // index 0), a numeric tag, and a delegate callback with the tapped button's
 // index. Shown over the key window; tests read and tap them. An alert can
 // also carry one plain text input between its message and its buttons.
+// Title and message are plain text and shown at most a screenful long: a
+// longer text is cut and ends in "…".
 #include "platform/ModalOverlay.h"
 
 #include <QPointer>
@@ -28,6 +30,7 @@ public:
     // setTag, tag, title, buttonTitles and tapButton come from
     // ModalOverlay; a tapped button closes the alert, then the delegate
     // hears of it.
+    // The message as shown (cut when it was longer than a screenful).
     QString message() const { return m_message; }
 
     // The input style: one plain text field (named "alertTextField", a

@@ -150,6 +150,9 @@ Label::Label(QWidget *parent)
     : QLabel(parent)
 {
     setAttribute(Qt::WA_StyledBackground, true);
+    // Texts come from the server and the member (nicknames, numbers, codes):
+    // shown as they are, never read as markup that styles or loads files.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFont(ui::systemFont(17));
     restyle();

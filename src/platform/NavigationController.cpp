@@ -34,6 +34,7 @@ void NavigationController::loadView()
     m_bar->setPalette(barPalette);
     m_bar->setAutoFillBackground(true);
     m_barTitle = new QLabel(m_bar);
+    m_barTitle->setTextFormat(Qt::PlainText);
     m_barTitle->setGeometry(80, 20, v->width() - 160, 44);
     m_barTitle->setAlignment(Qt::AlignCenter);
     QFont f = m_barTitle->font();

@@ -1,5 +1,6 @@
 #include "wallet/ContactController.h"
 
+#include "common/ServerLink.h"
 #include "common/road/ScreenRequest.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/views/TopBar.h"
@@ -96,7 +97,8 @@ void ContactController::QQ()
 {
     if (!QQUrl)
         return;
-    Application::shared().openURL(QUrl(*QQUrl));
+    // The link comes from the server: a web page, or QQ's own app link.
+    ServerLink::open(*QQUrl, ServerLink::webSchemes() << QStringLiteral("mqqapi"));
 }
 
 void ContactController::back_main()

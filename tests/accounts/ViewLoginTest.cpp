@@ -5,6 +5,7 @@
 #include "support/AppFixture.h"
 
 #include "accounts/View_login.h"
+#include "platform/KeychainTesting.h"
 #include "app/AppDelegate.h"
 #include "app/HWTabBarViewController.h"
 #include "common/identity/CredentialStore.h"
@@ -687,4 +688,34 @@ TEST_F(ViewLoginTest, ThePendingSubmitKeepsTheScreenAlive)
     EXPECT_EQ(server().requestsTo(QStringLiteral("/login/doLogin")).size(), 1);
     EXPECT_FALSE(Hud::hudOver(alive->view()));
     EXPECT_TRUE(std::dynamic_pointer_cast<HWTabBarViewController>(window()->rootViewController()));
+}
+
+// No keychain to keep the password: the login goes on, the switch goes off
+// (also for the next launch) and the log says why.
+TEST_F(ViewLoginTest, RememberMeWithoutAKeychainSwitchesOff)
+{
+    Keychain::setBackend(Keychain::Backend::Unavailable);
+    startServer(true);
+    auto s = launchToLogin();
+    ASSERT_TRUE(s);
+    loadCaptcha();
+    find<Button>(s, "remember_label_btn")->tap();
+    ASSERT_TRUE(s->IME_BOO());
+
+    keychain_testing::LogCapture log;
+    loginAsDemo(s);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HWTabBarViewController>(window()->rootViewController()))
+        << "the login itself goes on";
+    EXPECT_FALSE(s->IME_BOO());
+    EXPECT_EQ(readPlist(documentFile(QStringLiteral("data2.plist"))).value(QStringLiteral("IME_BOOL")).toString(),
+              QStringLiteral("0"));
+    const auto warnings = log.lines(QStringLiteral("taskapp.accounts"), QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("keychain")));
+    EXPECT_FALSE(warnings[0].text.contains(QString::fromLatin1(TestServer::kDemoPassword))) << "no secret in the log";
+
+    auto next = std::make_shared<View_login>();
+    window()->rootViewController()->presentViewController(next, false);
+    EXPECT_EQ(boxImage(next), QStringLiteral("记住我1"));
+    EXPECT_TRUE(find<TextField>(next, "mima")->text().isEmpty());
 }

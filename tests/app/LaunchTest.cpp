@@ -117,7 +117,10 @@ TEST_F(LaunchTest, NotificationPermissionByOsVersion)
     } cases[] = {
         {"9.3", {"settings:7", "remote"}},
         {"8.0", {"settings:7", "remote"}},
+        {"8.4.1", {"settings:7", "remote"}},
+        {"10.0.2", {"settings:7", "remote"}},
         {"7.1.2", {"remote-types:7"}},
+        {"", {"remote-types:7"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);

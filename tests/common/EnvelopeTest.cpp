@@ -127,3 +127,19 @@ TEST(EnvelopeTest, EnvelopeKeysAndContainersTolerateWrongShapes)
     EXPECT_TRUE(Json::object(list).isEmpty());
     EXPECT_EQ(Json::array(list).size(), 2);
 }
+
+TEST(EnvelopeTest, TruthOfEveryKindOfValue)
+{
+    const struct {
+        const char *json;
+        bool truth;
+    } cases[] = {
+        {"true", true},     {"false", false},    {"1", true},        {"0", false},       {"-2", true},
+        {"0.5", true},      {"\"true\"", true},  {"\"YES\"", true},  {"\"t\"", true},    {"\"1\"", true},
+        {"\" +007\"", true}, {"\"false\"", false}, {"\"no\"", false}, {"\"0\"", false},  {"\"000\"", false},
+        {"\"\"", false},    {"null", false},     {"{}", false},      {"[1]", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Json::truth(parse(c.json)), c.truth) << c.json;
+    EXPECT_FALSE(Json::truth(QJsonValue(QJsonValue::Undefined))) << "a missing key";
+}

@@ -111,6 +111,8 @@ TEST_F(CheckInTest, RefusedCheckInShowsTheServersMessageAndNoPopUp)
         {R"({"isOk":0,"msg":"今天已经签到过了"})", QStringLiteral("今天已经签到过了")},
         {R"({"isOk":"0","msg":"活动已结束","res":{"moneyBonus":50}})", QStringLiteral("活动已结束")},
         {R"({"msg":"请先登录"})", QStringLiteral("请先登录")},
+        {R"({"isOk":"false","msg":"签到未开放"})", QStringLiteral("签到未开放")},
+        {R"({"isOk":null,"msg":"稍后再试"})", QStringLiteral("稍后再试")},
     };
     int sent = 0;
     for (const auto &c : cases) {
@@ -209,6 +211,8 @@ TEST_F(CheckInTest, OddRepliesAndFailures)
         {R"({"isOk":1,"res":[50]})", "0.00"},
         {R"({"isOk":1,"res":{"moneyBonus":"88"}})", "0.88"},
         {R"({"isOk":true,"res":{"moneyBonus":100000}})", "1000.00"},
+        {R"({"isOk":"true","res":{"moneyBonus":50}})", "0.50"},
+        {R"({"isOk":"YES","res":{"moneyBonus":20}})", "0.20"},
     };
     int sent = 0;
     for (const auto &c : granted) {

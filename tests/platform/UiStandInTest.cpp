@@ -3,6 +3,9 @@
 #include "support/AppFixture.h"
 
 #include "platform/AlertView.h"
+#include "platform/Controls.h"
+#include "platform/Paths.h"
+#include "support/PlainText.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/NavigationController.h"
@@ -10,6 +13,7 @@
 #include "platform/PropertyList.h"
 #include "platform/Window.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -202,4 +206,65 @@ TEST_F(UiStandInTest, AReloadedViewObservesOnce)
     ASSERT_TRUE(covered->isViewLoaded());
     NotificationCenter::defaultCenter().post("n");
     EXPECT_EQ(covered->heard, 1);
+}
+
+// A server text of any size shows at most a screenful: cut at 300
+// characters or 12 lines (titles at 60 or 2), marked with "…".
+TEST_F(UiStandInTest, AlertsShowAScreenfulOfALongText)
+{
+    const QString megabyte(1 << 20, QChar(0x957F)); // 长
+    const QString manyLines = QStringLiteral("行\n").repeated(100000);
+    const QString emojiAtCut = QString(299, QLatin1Char('a')) + QString::fromUtf8("😀") + QStringLiteral("b");
+    const struct {
+        const char *name;
+        QString title;
+        QString message;
+        QString shownTitle;
+        QString shownMessage;
+    } cases[] = {
+        {"short texts as they are", "您好", "可提现金额不足\n请稍后再试", "您好", "可提现金额不足\n请稍后再试"},
+        {"1 MB message", "您好", megabyte, "您好", megabyte.left(300) + QChar(0x2026)},
+        {"1 MB title", megabyte, "x", megabyte.left(60) + QChar(0x2026), "x"},
+        {"many lines", "您好", manyLines, "您好", QStringLiteral("行\n").repeated(11) + QStringLiteral("行…")},
+        {"no half character at the cut", "", emojiAtCut, "", QString(299, QLatin1Char('a')) + QChar(0x2026)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertView::show(c.title, c.message, "确定");
+        AlertView *a = AlertView::topAlert();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->title(), c.shownTitle);
+        EXPECT_EQ(a->message(), c.shownMessage);
+        a->grab(); // paints without trouble
+        a->tapButton(0);
+        EXPECT_EQ(AlertView::topAlert(), nullptr);
+    }
+}
+
+// Labels show what they are given, tags and all: a nickname in markup is
+// not bold, an image tag loads nothing.
+TEST_F(UiStandInTest, LabelsShowMarkupAsText)
+{
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = QDir(Paths::dataRoot()).filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(picture));
+    const QString texts[] = {
+        QStringLiteral("<b>tb</b>_nick"),
+        QStringLiteral("<img src=\"file://%1\">").arg(picture),
+        QStringLiteral("<font color=red>13800138000</font>"),
+        QStringLiteral("A&amp;B"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Label label(nullptr, 0, 0, 300, 30, text);
+        EXPECT_EQ(label.text(), text);
+        EXPECT_TRUE(paintsLiterally(label));
+        const QImage shown = label.grab().toImage();
+        int redPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                redPixels += shown.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        EXPECT_EQ(redPixels, 0) << "no picture loaded";
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/TableView.h"
 #include "shopaccounts/TaoBao_info_View.h"
 #include "shopaccounts/UserView.h"
+#include "support/PlainText.h"
 
 namespace {
 const QString kAll = QStringLiteral("/TbAccountController/allAccount");
@@ -261,4 +262,15 @@ TEST_F(UserViewTest, BindingNotificationRecountsWithoutRedrawing)
     NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi_bangding"));
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")});
     EXPECT_EQ(screen->taobao_num, QStringLiteral("5"));
+}
+
+// A Taobao nickname is shown as the member typed it, markup and all.
+TEST_F(UserViewTest, NicknamesShowAsText)
+{
+    server().addAccount(QStringLiteral("<b>tb</b>_nick"), 2);
+    auto screen = openList();
+    ASSERT_EQ(tileNames(*screen), (QStringList{QStringLiteral("<b>tb</b>_nick"), QStringLiteral("+")}));
+    auto *label = child<Label>(screen->collectionView->cellAt(0), QStringLiteral("name"));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(paintsLiterally(*label));
 }

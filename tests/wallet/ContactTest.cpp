@@ -61,12 +61,21 @@ TEST_F(ContactTest, WhatTheReplyLeavesTheButtonWith)
         testserver::CannedReply reply;
         std::optional<QString> link;
         bool busyAlert;
+        bool opens;
     } cases[] = {
         {"isOk 0 with a link still arms it", pageReply(R"({"isOk":0,"res":"http://qm.example/g1"})"),
-         QStringLiteral("http://qm.example/g1"), false},
-        {"reply without res", pageReply(R"({"isOk":1})"), std::nullopt, false},
-        {"res that is not text", pageReply(R"({"isOk":1,"res":{"url":"x"}})"), std::nullopt, false},
-        {"transport failure", pageReply("<html>down</html>", 500), std::nullopt, true},
+         QStringLiteral("http://qm.example/g1"), false, true},
+        {"QQ's own app link", pageReply(R"({"isOk":1,"res":"mqqapi://card/show_pslcard?uin=1"})"),
+         QStringLiteral("mqqapi://card/show_pslcard?uin=1"), false, true},
+        {"a local file is not opened", pageReply(R"({"isOk":1,"res":"file:///etc/passwd"})"),
+         QStringLiteral("file:///etc/passwd"), false, false},
+        {"a script is not opened", pageReply(R"x({"isOk":1,"res":"javascript:alert(1)"})x"),
+         QStringLiteral("javascript:alert(1)"), false, false},
+        {"a network share is not opened", pageReply(R"({"isOk":1,"res":"smb://host/share"})"),
+         QStringLiteral("smb://host/share"), false, false},
+        {"reply without res", pageReply(R"({"isOk":1})"), std::nullopt, false, false},
+        {"res that is not text", pageReply(R"({"isOk":1,"res":{"url":"x"}})"), std::nullopt, false, false},
+        {"transport failure", pageReply("<html>down</html>", 500), std::nullopt, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -88,7 +97,7 @@ TEST_F(ContactTest, WhatTheReplyLeavesTheButtonWith)
         EXPECT_EQ(screen->QQUrl, c.link);
         const qsizetype opened = Application::shared().openedURLs().size();
         button(*screen, "QQ")->tap();
-        if (c.link) {
+        if (c.opens) {
             ASSERT_EQ(Application::shared().openedURLs().size(), opened + 1);
             EXPECT_EQ(Application::shared().openedURLs().last(), QUrl(*c.link));
         } else {

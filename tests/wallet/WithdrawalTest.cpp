@@ -467,3 +467,21 @@ TEST_F(WithdrawalTest, ClosingTheSheetNeverHidesAWithdrawal)
         nav().popToRootViewController(false);
     }
 }
+
+// A server that answers with a 1 MB msg: the member sees a screenful of it
+// and can close it.
+TEST_F(WithdrawalTest, AHugeServerMessageShowsAScreenful)
+{
+    const QByteArray msg = QByteArray("拒绝").repeated(1 << 18); // 1.5 MB of text
+    server().setOverride(kWithdrawal, json(R"({"isOk":0,"msg":")" + msg + R"("})"), 1);
+    auto s = open();
+    fill(*s, QStringLiteral("a@b.c"), QStringLiteral("王五"), QStringLiteral("30"));
+    AlertView *alert = withdraw(*s, kPay);
+    ASSERT_TRUE(alert);
+    EXPECT_LE(alert->message().size(), 301);
+    EXPECT_TRUE(alert->message().startsWith(QStringLiteral("拒绝拒绝")));
+    EXPECT_TRUE(alert->message().endsWith(QChar(0x2026)));
+    saveShot(QStringLiteral("withdrawal-huge-message"));
+    alert->tapButton(0);
+    EXPECT_FALSE(AlertView::topAlert());
+}

@@ -220,6 +220,37 @@ QJsonValue at(const QJsonValue &container, qsizetype index)
     return a.at(index);
 }
 
+bool truth(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<bool>())
+        return value.toBool();
+    if (value.metaType() != QMetaType::fromType<QString>()) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    const QString s = value.toString();
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+        ++i;
+    while (i < s.size() && s.at(i) == QLatin1Char('0'))
+        ++i;
+    if (i >= s.size())
+        return false;
+    const QChar c = s.at(i);
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t')
+        || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+bool truth(const QJsonValue &value)
+{
+    if (value.isObject() || value.isArray())
+        return false;
+    return truth(value.toVariant());
+}
+
 } // namespace Json
 
 ReplyEnvelope::ReplyEnvelope(const QJsonValue &reply)

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QVariant>
 
 namespace Json {
 
@@ -41,6 +42,15 @@ QString text(const QJsonValue &value);
 // JSON reader keeps no more), so it gives that double's integral digits,
 // still never in exponent form. Other values read as Json::text does.
 QString idText(const QJsonValue &value);
+
+// The truth of a value, read the way the phone reads a boolean: true/false
+// as they are; a number is true when it is not 0; a text is true when,
+// after white space, an optional sign and leading zeros, it starts with
+// "Y", "y", "T", "t" or a digit 1-9 ("true", "YES", "1", "02"); null,
+// missing, objects and arrays are false. The QVariant form reads values of
+// property-list files by the same rules.
+bool truth(const QJsonValue &value);
+bool truth(const QVariant &value);
 
 // The value as an array / object; any other type gives an empty one.
 QJsonArray array(const QJsonValue &value);

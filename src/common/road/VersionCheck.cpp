@@ -1,5 +1,6 @@
 #include "common/road/VersionCheck.h"
 
+#include "common/ServerLink.h"
 #include "common/road/ScreenRequest.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -118,17 +119,8 @@ bool homeButtonOpensDownload(int tag, int buttonIndex)
 
 bool openDownloadUrl(const QString &url)
 {
-    // The address comes from the server: only a web address with a host is
-    // handed to the URL opener, never another scheme (file:, a custom app
-    // scheme, javascript: ...).
-    const QUrl u(url, QUrl::StrictMode);
-    const QString scheme = u.scheme().toLower();
-    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || u.host().isEmpty()) {
-        qCInfo(lcAccounts).noquote() << "download address not opened:" << url;
-        return false;
-    }
-    return Application::shared().openURL(u);
+    // The address comes from the server: only a web page is opened.
+    return ServerLink::open(url, ServerLink::webSchemes());
 }
 
 } // namespace VersionCheck

@@ -1,5 +1,6 @@
 #include "common/views/previewPic.h"
 
+#include "common/VersionNumber.h"
 #include "common/views/TitleInsetButton.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -8,21 +9,11 @@
 #include "platform/NavigationController.h"
 
 #include <QAbstractButton>
-#include <QRegularExpression>
 
 namespace {
 const QString kPlaceholder = QStringLiteral("u26TT");
 constexpr double kButtonSide = 44;
 constexpr double kStatusBand = 20;
-
-// The version text read as a number, as far as it reads as one:
-// "10.3.1" is 10.3, "6.1.3" is 6.1, a text without a number is 0.
-double versionNumber(const QString &version)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
-    const QRegularExpressionMatch m = leading.match(version);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
 } // namespace
 
 previewPic::~previewPic()

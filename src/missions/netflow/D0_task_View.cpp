@@ -1,5 +1,6 @@
 #include "missions/netflow/D0_task_View.h"
 
+#include "common/ServerLink.h"
 #include "common/views/MiViewCell.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/road/ScreenRequest.h"
@@ -696,15 +697,11 @@ void D0_task_View::alertView_clickedButtonAtIndex(AlertView &alert, int buttonIn
 
 void D0_task_View::openTaobao()
 {
-    const QString address = NetflowMissionDetail::taobaoAddress(Task_Curr_type, board_str);
-    const QUrl url(address, QUrl::TolerantMode);
     // Only the Taobao app is ever opened from here.
-    if (address.isEmpty() || !address.startsWith(QLatin1String("taobao://"))
-        || url.scheme() != QLatin1String("taobao")) {
+    const QString address = NetflowMissionDetail::taobaoAddress(Task_Curr_type, board_str);
+    if (!address.startsWith(QLatin1String("taobao://"))
+        || !ServerLink::open(address, {QStringLiteral("taobao")}))
         qCWarning(lcMissions) << "not handed over: not a taobao:// address";
-        return;
-    }
-    Application::shared().openURL(url);
 }
 
 void D0_task_View::showAlert(const QString &message)
