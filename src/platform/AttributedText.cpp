@@ -14,7 +14,7 @@ const char *const kProperty = "attributedText";
 class StrikeOverlay : public QWidget
 {
 public:
-    explicit StrikeOverlay(Label *label) : QWidget(label), m_label(label)
+    explicit StrikeOverlay(Label *label) : QWidget(label), m_label(label), m_watched(label)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("strikeOverlay"));
@@ -25,7 +25,9 @@ public:
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
-        if (obj == m_label && ev->type() == QEvent::Resize)
+        // Compared by address only: the label may be part-way through its
+        // destruction when its last events arrive.
+        if (obj == m_watched && ev->type() == QEvent::Resize && m_label)
             setGeometry(m_label->rect());
         return false;
     }
@@ -58,6 +60,7 @@ protected:
 
 private:
     QPointer<Label> m_label;
+    const QObject *m_watched;
 };
 
 } // namespace
