@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -11,10 +13,19 @@ QString &rootOverride()
     return root;
 }
 
+// Each folder is made and its mode set once per process: the helpers run on
+// every file lookup, and the launch path looks up many files.
 QString ensurePrivateDir(const QString &path)
 {
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    static QMutex mutex;
+    static QSet<QString> made;
+    QMutexLocker lock(&mutex);
+    if (made.contains(path))
+        return path;
+    if (QDir().mkpath(path)) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        made.insert(path);
+    }
     return path;
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 UserDefaults &UserDefaults::standard()
 {
     static UserDefaults defaults;
@@ -17,11 +19,10 @@ QString UserDefaults::path() const
     const QString dir = QDir(Paths::library()).filePath(QStringLiteral("Preferences"));
     // Private to the user, like the rest of the data folder (an older,
     // wider folder is narrowed too); made once per folder and process.
-    static QString made;
-    if (dir != made) {
+    if (m_madeDir != dir) {
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        made = dir;
+        m_madeDir = dir;
     }
     return QDir(dir).filePath(QStringLiteral("defaults.plist"));
 }
@@ -30,7 +31,11 @@ void UserDefaults::load()
 {
     if (m_loaded)
         return;
-    m_values = PropertyList::readDictionary(path()).value_or(QVariantMap{});
+    const QString file = path();
+    const std::optional<QVariantMap> stored = PropertyList::readDictionary(file);
+    m_values = stored.value_or(QVariantMap{});
+    m_onDisk = m_values;
+    m_onDiskPath = stored ? file : QString();
     m_loaded = true;
 }
 
@@ -60,11 +65,21 @@ void UserDefaults::remove(const QString &key)
 bool UserDefaults::synchronize()
 {
     load();
-    return PropertyList::writeDictionary(path(), m_values, PropertyList::Durability::Fast);
+    const QString file = path();
+    if (file == m_onDiskPath && m_values == m_onDisk && QFile::exists(file))
+        return true;
+    if (!PropertyList::writeDictionary(file, m_values, PropertyList::Durability::Fast))
+        return false;
+    m_onDisk = m_values;
+    m_onDiskPath = file;
+    return true;
 }
 
 void UserDefaults::reset()
 {
     m_loaded = false;
     m_values.clear();
+    m_onDisk.clear();
+    m_onDiskPath.clear();
+    m_madeDir.clear();
 }

@@ -11,6 +11,8 @@ public:
     QString string(const QString &key);
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // Writes the values out; skips the write when the file already holds
+    // exactly what is in memory (the launch records the same state each time).
     bool synchronize();
     // Tests: forget what is in memory (the next read loads the file again).
     void reset();
@@ -20,4 +22,7 @@ private:
     QString path() const;
     bool m_loaded = false;
     QVariantMap m_values;
+    QVariantMap m_onDisk;   // what the file held when last read or written
+    QString m_onDiskPath;   // that file; empty when it was missing or unreadable
+    mutable QString m_madeDir;
 };

@@ -241,3 +241,39 @@ TEST_F(LaunchTest, DocumentsAreLaidDownPrivate)
     EXPECT_FALSE(folder & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                            | QFile::WriteOther | QFile::ExeOther));
 }
+
+TEST_F(LaunchTest, RelaunchWithTheSameStateLeavesTheDefaultsFileAlone)
+{
+    launch();
+    const QString file = QDir(Paths::library()).filePath("Preferences/defaults.plist");
+    ASSERT_TRUE(QFile::exists(file));
+    const QDateTime old(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    auto stampOld = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    auto relaunch = [&] {
+        // A new process: nothing of the last run is in memory.
+        Application::shared().resetForTesting();
+        UserDefaults::standard().reset();
+        launch();
+    };
+
+    stampOld();
+    relaunch();
+    EXPECT_EQ(QFileInfo(file).lastModified().toUTC(), old) << "an unchanged launch rewrote the defaults";
+    EXPECT_EQ(UserDefaults::standard().string("isBack"), "no");
+
+    // A change of state still reaches the disk.
+    Application::shared().enterBackground();
+    EXPECT_NE(QFileInfo(file).lastModified().toUTC(), old);
+    UserDefaults::standard().reset();
+    EXPECT_EQ(UserDefaults::standard().string("isBack"), "yes");
+
+    // A defaults file gone since the last run is written again.
+    QFile::remove(file);
+    relaunch();
+    UserDefaults::standard().reset();
+    EXPECT_EQ(UserDefaults::standard().string("isBack"), "no");
+}
