@@ -188,11 +188,18 @@ void Label::restyle()
 {
     // Palettes, not style sheets: a style sheet per label makes every screen
     // slow to build and paint.
+    // A screen often sets the colour the label already has: leave the palette
+    // alone then (setting it re-polishes the label and its children).
     QPalette pal = palette();
+    const bool fill = m_background.alpha() > 0;
+    if (pal.isBrushSet(QPalette::Active, QPalette::WindowText) && pal.isBrushSet(QPalette::Active, QPalette::Window)
+        && pal.color(QPalette::WindowText) == m_textColor && pal.color(QPalette::Window) == m_background
+        && autoFillBackground() == fill)
+        return;
     pal.setColor(QPalette::WindowText, m_textColor);
     pal.setColor(QPalette::Window, m_background);
     setPalette(pal);
-    setAutoFillBackground(m_background.alpha() > 0);
+    setAutoFillBackground(fill);
 }
 
 // ---- Button
