@@ -93,7 +93,7 @@ void BD_WWView::TBHao()
                 const QJsonValue status = Json::at(element, QStringLiteral("status"));
                 if (!status.isDouble() || Json::text(status) != QLatin1String("2"))
                     continue;
-                const QString id = Json::text(Json::at(element, QStringLiteral("id")));
+                const QString id = Json::idText(Json::at(element, QStringLiteral("id")));
                 if (id.isEmpty())
                     continue; // nothing to reserve with
                 self->accounts.append({Json::text(Json::at(element, QStringLiteral("name"))), id});

@@ -33,7 +33,7 @@ QList<BuyerShowMission> BuyerShowMission::listFrom(const QJsonValue &res)
             continue;
         const QJsonObject o = element.toObject();
         BuyerShowMission m;
-        m.id = Json::text(o.value(QStringLiteral("id")));
+        m.id = Json::idText(o.value(QStringLiteral("id")));
         m.basicBonus = Json::fen(o.value(QStringLiteral("basicBonus")));
         m.sendBack = Json::text(o.value(QStringLiteral("sendBack")));
         m.itemPrice = Json::fen(o.value(QStringLiteral("itemPrice")));
@@ -56,7 +56,7 @@ QList<BuyerShowAcceptance> BuyerShowAcceptance::listFrom(const QJsonValue &res)
         const QJsonObject o = element.toObject();
         if (!o.contains(QStringLiteral("missionStatus")))
             continue;
-        const QString id = Json::text(o.value(QStringLiteral("id")));
+        const QString id = Json::idText(o.value(QStringLiteral("id")));
         if (id.isEmpty())
             continue;
         out.append({id, Json::text(o.value(QStringLiteral("missionStatusStr")))});

@@ -82,7 +82,7 @@ std::optional<TrialItem> TrialItem::from(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject o = value.toObject();
     TrialItem t;
-    t.missionId = Json::text(o.value(QStringLiteral("missionId")));
+    t.missionId = Json::idText(o.value(QStringLiteral("missionId")));
     t.itemTitle = Json::text(o.value(QStringLiteral("itemTitle")));
     t.itemImgPath = Json::text(o.value(QStringLiteral("itemImgPath")));
     t.itemPrice = Json::fen(o.value(QStringLiteral("itemPrice")));
@@ -179,8 +179,8 @@ std::optional<TrialOrder> TrialOrder::from(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject o = value.toObject();
     TrialOrder t;
-    t.orderId = Json::text(o.value(QStringLiteral("orderId")));
-    t.missionId = Json::text(o.value(QStringLiteral("missionId")));
+    t.orderId = Json::idText(o.value(QStringLiteral("orderId")));
+    t.missionId = Json::idText(o.value(QStringLiteral("missionId")));
     t.itemImgPath = optionalText(o, QStringLiteral("itemImgPath"));
     t.canSubmitOrderImgs = Json::intValue(o.value(QStringLiteral("canSubmitOrderImgs")));
     t.canUploadCheckImgs = Json::intValue(o.value(QStringLiteral("canUploadCheckImgs")));

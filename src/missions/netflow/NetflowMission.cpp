@@ -98,20 +98,6 @@ QString typeLine(const QString &type, const QString &viewTypeStr)
     return QStringLiteral("任务类型") + typeLabel(type) + QLatin1Char(':') + viewTypeStr;
 }
 
-QString idText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        // An integer the parser kept as an integer comes back exactly;
-        // an integral double within range reads the same way.
-        const qint64 exact = value.toInteger(std::numeric_limits<qint64>::min());
-        if (exact != std::numeric_limits<qint64>::min())
-            return QString::number(exact);
-    }
-    return Json::text(value);
-}
-
 QString priceWithTwoDecimals(const QString &price)
 {
     // The leading decimal number, like a phone's doubleValue: optional
@@ -169,7 +155,7 @@ NetflowMission NetflowMission::fromJson(const QJsonValue &record)
     const QJsonObject o = Json::object(record);
     NetflowMission m;
     m.rawId = o.value(QStringLiteral("id"));
-    m.id = idText(m.rawId);
+    m.id = Json::idText(m.rawId);
     m.type = Json::text(o.value(QStringLiteral("type")));
     m.viewTypeStr = Json::text(o.value(QStringLiteral("viewTypeStr")));
     m.ownCoin = Json::fen(o.value(QStringLiteral("ownCoin")));

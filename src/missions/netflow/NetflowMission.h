@@ -46,11 +46,6 @@ QString typeLabel(const QString &type);      // "(普通)"...; empty when unknow
 // "任务类型:当前任务错误，不可做" for an unknown type.
 QString typeLine(const QString &type, const QString &viewTypeStr);
 
-// The exact decimal text of an id: a text as it is, an integer without
-// decimals and without rounding (also beyond 2^53 when the reply carried it
-// as an integer). Null, missing, objects and arrays give empty text.
-QString idText(const QJsonValue &value);
-
 // A price text ("12.5", "59") shown with two decimals ("12.50", "59.00"),
 // computed on the decimal digits (no floating point). A text without a
 // leading number reads as 0 ("0.00").

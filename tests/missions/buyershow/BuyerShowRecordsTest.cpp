@@ -1,6 +1,7 @@
 // The picture-address rewrites, the code tables of the taken mission and
 // the readers of hostile records.
 #include "missions/buyershow/BuyerShowRecords.h"
+#include "missions/MissionIdCases.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,4 +105,26 @@ TEST(BuyerShowRecordsTest, HostileRecordsGiveBlanksOrAreSkipped)
     EXPECT_EQ(d.value("itemImgPath"), "http://img.x.cn/p_460x460.jpg");
     EXPECT_TRUE(BuyerShowMissionDetail::from(parse("\"x\"")).isEmpty());
     EXPECT_TRUE(BuyerShowMissionDetail::from(parse(R"({"detail": 5})")).isEmpty());
+}
+
+TEST(BuyerShowRecordsTest, IdsKeepEveryDigitOfTheReply)
+{
+    for (const MissionIdCase &c : kMissionIdCases) {
+        SCOPED_TRACE(c.json);
+        const QByteArray record = QByteArray(R"({"missionStatus": 2, "id": )") + c.json + "}";
+        const QJsonValue list = parse(QByteArray("[" + record + "]").constData());
+
+        const QList<BuyerShowMission> missions = BuyerShowMission::listFrom(list);
+        ASSERT_EQ(missions.size(), 1);
+        EXPECT_EQ(missions[0].id.toStdString(), c.id);
+
+        // An acceptance without an id cannot be opened, so it is not listed.
+        const QList<BuyerShowAcceptance> accepts = BuyerShowAcceptance::listFrom(list);
+        if (*c.id == '\0') {
+            EXPECT_TRUE(accepts.isEmpty());
+        } else {
+            ASSERT_EQ(accepts.size(), 1);
+            EXPECT_EQ(accepts[0].id.toStdString(), c.id);
+        }
+    }
 }

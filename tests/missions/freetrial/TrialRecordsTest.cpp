@@ -2,6 +2,7 @@
 // rewrite, award and progress texts, the status texts per tab, the stage
 // from the three flags, and hostile replies that must read as blanks.
 #include "missions/freetrial/TrialRecords.h"
+#include "missions/MissionIdCases.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,4 +143,21 @@ TEST(TrialRecords, OrderDetailKeepsSlotPositionsAndAtMostSevenAddresses)
     EXPECT_TRUE(empty.imgList.isEmpty());
     EXPECT_FALSE(empty.commentImgList);
     EXPECT_EQ(empty.stage(), Stage::None);
+}
+
+TEST(TrialRecords, IdsKeepEveryDigitOfTheReply)
+{
+    for (const MissionIdCase &c : kMissionIdCases) {
+        SCOPED_TRACE(c.json);
+        const QByteArray id(c.json);
+        const QList<TrialItem> items = TrialItem::list(json(("[{\"missionId\": " + id + "}]").constData()));
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0].missionId.toStdString(), c.id);
+
+        const QList<TrialOrder> orders =
+            TrialOrder::list(json(("[{\"orderId\": " + id + ", \"missionId\": " + id + "}]").constData()));
+        ASSERT_EQ(orders.size(), 1);
+        EXPECT_EQ(orders[0].orderId.toStdString(), c.id);
+        EXPECT_EQ(orders[0].missionId.toStdString(), c.id);
+    }
 }

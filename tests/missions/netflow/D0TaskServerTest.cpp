@@ -5,6 +5,7 @@
 
 #include "common/views/MiViewCell.h"
 #include "missions/netflow/NetflowMission.h"
+#include "common/road/ReplyEnvelope.h"
 #include "platform/NavigationController.h"
 
 #include <QJsonArray>
@@ -61,7 +62,7 @@ protected:
                                        {QStringLiteral("ps"), QStringLiteral("100")}});
         QStringList ids;
         for (const QJsonValue &row : reply.toObject().value(QStringLiteral("res")).toArray())
-            ids << netflow::idText(row.toObject().value(QStringLiteral("id")));
+            ids << Json::idText(row.toObject().value(QStringLiteral("id")));
         return ids;
     }
 

@@ -2,6 +2,7 @@
 // entries, the member's mission rows and the tasks-tab counts, with replies
 // that lack keys or carry the wrong types.
 #include "missions/netflow/NetflowMission.h"
+#include "missions/MissionIdCases.h"
 
 #include <QJsonDocument>
 
@@ -64,6 +65,11 @@ TEST(NetflowRecords, IdsStayExactDecimalText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);
         EXPECT_EQ(NetflowMission::fromJson(parse(c.record)).id, QString::fromLatin1(c.id));
+    }
+    for (const MissionIdCase &c : kMissionIdCases) {
+        SCOPED_TRACE(c.json);
+        const QByteArray record = QByteArray(R"({"id": )") + c.json + "}";
+        EXPECT_EQ(NetflowMission::fromJson(parse(record.constData())).id.toStdString(), c.id);
     }
 }
 
