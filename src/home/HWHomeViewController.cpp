@@ -35,11 +35,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
 
 // Running sums of one income request, carried from page to page.
 struct IncomeSums {
@@ -70,37 +68,6 @@ QTimeZone shanghai()
     if (!tz.isValid())
         tz = QTimeZone(8 * 3600); // the zone's fixed offset when no zone data is installed
     return tz;
-}
-
-// A balance in yuan, as text ("88.5") or number, in fen. Text is read
-// decimally (no binary rounding): leading sign and digits, the first two
-// decimals, rounded half up by the third; anything unreadable is 0.
-qint64 fenFromYuan(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return 0;
-    const int type = value.typeId();
-    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
-        || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
-        const double d = value.toDouble();
-        if (!std::isfinite(d) || std::abs(d) > 9e15)
-            return 0;
-        return qRound64(d * 100.0);
-    }
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?"));
-    const auto m = re.match(value.toString());
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return 0;
-    const QString whole = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    if (whole.size() > 15)
-        return 0;
-    const QString decimals = m.captured(3);
-    qint64 fen = whole.toLongLong() * 100;
-    const auto digit = [&](int i) { return i < decimals.size() ? decimals.at(i).digitValue() : 0; };
-    fen += digit(0) * 10 + digit(1);
-    if (digit(2) >= 5)
-        fen += 1;
-    return m.captured(1) == QLatin1String("-") ? -fen : fen;
 }
 
 // A single-tap recognizer: a click released over the watched view (or over
@@ -367,10 +334,10 @@ void HWHomeViewController::qingQiu()
             if (res.contains(QStringLiteral("mobile")))
                 self->mobile = Json::text(res.value(QStringLiteral("mobile")));
             if (res.contains(QStringLiteral("money")))
-                self->allmoney = yuanText(Json::fen(res.value(QStringLiteral("money"))));
+                self->balanceFen = Json::fen(res.value(QStringLiteral("money")));
             QVariantMap info;
-            if (!self->allmoney.isNull())
-                info.insert(QStringLiteral("first_to_allmoney"), self->allmoney);
+            if (self->balanceFen)
+                info.insert(QStringLiteral("first_to_allmoney"), self->allmoney());
             NotificationCenter::defaultCenter().post(QStringLiteral("first_to_allmoney"), info);
             self->FIRST_POST_YYY();
         })
@@ -378,11 +345,16 @@ void HWHomeViewController::qingQiu()
         .send();
 }
 
+QString HWHomeViewController::allmoney() const
+{
+    return balanceFen ? yuanText(*balanceFen) : QString();
+}
+
 void HWHomeViewController::FIRST_POST_YYY()
 {
     // Only what has been loaded: an unset value leaves the label as it is.
-    if (all_Money && !allmoney.isNull())
-        all_Money->setText(allmoney);
+    if (all_Money && balanceFen)
+        all_Money->setText(allmoney());
     if (mobile_lab && !mobile.isNull())
         mobile_lab->setText(mobile);
 }
@@ -390,13 +362,15 @@ void HWHomeViewController::FIRST_POST_YYY()
 void HWHomeViewController::re_post()
 {
     qCInfo(lcHome) << "re_post";
-    if (all_Money && !allmoney.isNull())
-        all_Money->setText(allmoney);
+    if (all_Money && balanceFen)
+        all_Money->setText(allmoney());
 }
 
 void HWHomeViewController::tongzhi(const QVariantMap &userInfo)
 {
-    allmoney = yuanText(fenFromYuan(userInfo.value(QStringLiteral("allmoney"))));
+    // The notification carries yuan text (a number is read by its text);
+    // what does not read as an amount shows as 0.00.
+    balanceFen = fenFromYuanText(userInfo.value(QStringLiteral("allmoney")).toString()).value_or(0);
     re_post();
     caiwu();
     caiwu01();
@@ -727,7 +701,7 @@ void HWHomeViewController::zong_jin_e()
             // A reply without a balance keeps the one shown.
             if (money.isUndefined() || money.isNull())
                 return;
-            self->allmoney = yuanText(Json::fen(money));
+            self->balanceFen = Json::fen(money);
             self->re_post();
         })
         .send();

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 class AlertView;
 struct HttpError;
 class QJsonValue;
@@ -119,7 +121,10 @@ public:
     QPointer<QWidget> contentView;
     QPointer<ImageView> one_image;
 
-    QString allmoney; // null until a balance has been loaded or received
+    // The balance in fen; none until one has been loaded or received.
+    std::optional<qint64> balanceFen;
+    // The balance as shown, yuan with two decimals; null while none is known.
+    QString allmoney() const;
     QString mobile;
     QString taday_Date_str;
     QString taday_money_str;

@@ -23,7 +23,6 @@
 
 #include <QFontMetricsF>
 #include <QJsonDocument>
-#include <cmath>
 
 namespace {
 
@@ -188,14 +187,14 @@ void MeViewController::bn()
         .send();
 }
 
-// A balance passed on in yuan (text or number) becomes "%.2f" text; it is
-// turned into whole fen first so that large amounts keep their cents.
+// A balance passed on in yuan (text, or a number read by its text) becomes
+// "%.2f" text through whole fen, so large amounts keep their cents; what
+// does not read as an amount (absent, malformed, beyond any balance) shows
+// as 0.00.
 void MeViewController::takeBalance(const QVariant &value)
 {
     qCInfo(lcWallet).noquote() << QStringLiteral("－－－－－接收到通知------");
-    const double yuan = value.toString().trimmed().toDouble();
-    const qint64 fen = std::isfinite(yuan) ? qint64(std::llround(yuan * 100)) : 0;
-    allmoney = yuanText(fen);
+    allmoney = yuanText(fenFromYuanText(value.toString()).value_or(0));
     re_post();
 }
 

@@ -107,6 +107,7 @@ TEST_F(HomeHeaderTest, TongzhiShowsTheNewBalanceAndReloadsIncomeOnly)
     } cases[] = {
         {QStringLiteral("88.5"), "88.50"},  {88.5, "88.50"},         {QStringLiteral("1234.567"), "1234.57"},
         {QStringLiteral("0.1"), "0.10"},    {QStringLiteral("abc"), "0.00"}, {QVariant(), "0.00"},
+        {QStringLiteral("1.005"), "1.01"},  {QStringLiteral("92233720368547758.08"), "0.00"},
     };
     int moneyLogs = 0;
     for (const auto &c : cases) {

@@ -130,6 +130,13 @@ TEST_F(MeTabTest, BalanceNotificationsReplaceTheBalanceLastOneWins)
         {"tongzhi", {{"allmoney", 0.1}}, "0.10"},
         {"first_to_allmoney", {}, "0.00"},
         {"tongzhi", {{"allmoney", "abc"}}, "0.00"},
+        {"tongzhi", {{"allmoney", "1.005"}}, "1.01"},
+        // The largest balance in fen reads whole; one fen more is no amount
+        // and never shows as a negative figure.
+        {"tongzhi", {{"allmoney", "92233720368547758.07"}}, "92233720368547758.07"},
+        {"tongzhi", {{"allmoney", "92233720368547758.08"}}, "0.00"},
+        {"first_to_allmoney", {{"first_to_allmoney", 1e20}}, "0.00"},
+        {"tongzhi", {{"allmoney", "3.5.0"}}, "0.00"},
         {"tongzhi", {{"other", "9"}}, "0.00"},
         {"first_to_allmoney", {{"first_to_allmoney", "7"}}, "7.00"},
     };
