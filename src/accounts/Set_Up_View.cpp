@@ -19,7 +19,6 @@
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Paths.h"
 #include "platform/ProcessExit.h"
 #include "platform/PropertyList.h"
 #include "platform/Switch.h"
@@ -33,8 +32,8 @@
 
 namespace {
 
-const QString kTaskTo = QStringLiteral("TaskTo.plist");
-const QString kState = QStringLiteral("state");
+const QString kTaskTo = DocumentFiles::taskTo();
+const QString kState = DocumentFiles::Key::state();
 
 // A settings row: white, its title in black at the left with an inset of 20.
 Button *rowButton(QWidget *parent, double y, double w, double h, const QString &title)
@@ -210,7 +209,7 @@ void Set_Up_View::alertView(AlertView &alert, int buttonIndex)
 
 void Set_Up_View::check_state()
 {
-    const QString path = Paths::documentFile(kTaskTo);
+    const QString path = DocumentFiles::path(kTaskTo);
     if (QFile::exists(path)) {
         const auto dict = PropertyList::readDictionary(path);
         if (dict && dict->contains(kState)) {
@@ -226,7 +225,7 @@ void Set_Up_View::check_state()
 
 void Set_Up_View::switchAction()
 {
-    const QString path = Paths::documentFile(kTaskTo);
+    const QString path = DocumentFiles::path(kTaskTo);
     // Whatever the file held, it keeps only "state" from now on.
     QVariantMap dict = PropertyList::readDictionary(path).value_or(QVariantMap());
     dict.clear();

@@ -20,7 +20,6 @@
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
-#include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Window.h"
 
@@ -29,14 +28,12 @@
 
 namespace {
 
-const QString kData2 = QStringLiteral("data2.plist");
-const QString kData = QStringLiteral("data.plist");
-const QString kImeBool = QStringLiteral("IME_BOOL");
-const QString kUserName = QStringLiteral("USERNAME");
-const QString kPassword = QStringLiteral("PASSWORD");
+const QString kImeBool = DocumentFiles::Key::imeBool();
+const QString kUserName = DocumentFiles::Key::userName();
+const QString kPassword = DocumentFiles::Key::password();
 
-QString data2Path() { return Paths::documentFile(kData2); }
-QString dataPath() { return Paths::documentFile(kData); }
+QString data2Path() { return DocumentFiles::path(DocumentFiles::data2()); }
+QString dataPath() { return DocumentFiles::path(DocumentFiles::data()); }
 
 // A separator line of 0.5 points, drawn with the picture "横线". Whole
 // pixels would round it away or push it under the field below, so it is

@@ -9,7 +9,6 @@
 #include "platform/Kits.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
-#include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -126,10 +125,10 @@ void AppDelegate::cacheApplicationState(const QString &state)
 
 void AppDelegate::check_state()
 {
-    const QString path = Paths::documentFile(QStringLiteral("TaskTo.plist"));
+    const QString path = DocumentFiles::path(DocumentFiles::taskTo());
     if (QFile::exists(path))
         return;
-    PropertyList::writeDictionary(path, QVariantMap{{QStringLiteral("state"), QStringLiteral("YES")}});
+    PropertyList::writeDictionary(path, QVariantMap{{DocumentFiles::Key::state(), QStringLiteral("YES")}});
 }
 
 void AppDelegate::didEnterBackground()
@@ -168,7 +167,7 @@ bool AppDelegate::openPersistentStore()
         return true;
     const QString name = QStringLiteral("Kappa-%1").arg(quintptr(this), 0, 16);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(Paths::documentFile(QStringLiteral("Kappa.sqlite")));
+    db.setDatabaseName(DocumentFiles::path(DocumentFiles::store()));
     if (!db.open()) {
         qCWarning(lcApp).noquote() << "Unresolved error"
                                    << "YOUR_ERROR_DOMAIN 9999: Failed to initialize the application's saved data."

@@ -18,11 +18,16 @@ inline QString newTip() { return QStringLiteral("new.plist"); }
 inline QString hotTip() { return QStringLiteral("hot.plist"); }
 // Scratch copy of the image being uploaded.
 inline QString uploadScratch() { return QStringLiteral("123"); }
+// The persistent store, written at termination.
+inline QString store() { return QStringLiteral("Kappa.sqlite"); }
 
 namespace Key {
 inline QString sta() { return QStringLiteral("sta"); }
 inline QString imeBool() { return QStringLiteral("IME_BOOL"); }
 inline QString userName() { return QStringLiteral("USERNAME"); }
+// A clear-text password earlier versions kept in data.plist (moved to the
+// keychain at launch).
+inline QString password() { return QStringLiteral("PASSWORD"); }
 inline QString state() { return QStringLiteral("state"); }
 } // namespace Key
 

@@ -5,7 +5,7 @@
 #include "platform/Images.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
-#include "platform/Paths.h"
+#include "common/DocumentFiles.h"
 #include "platform/PropertyList.h"
 #include "platform/TabBarController.h"
 #include "common/views/BackTopBar.h"
@@ -42,7 +42,7 @@ Label *buildValueRow(QWidget *view, double y, const QString &caption, const QStr
 
 QString User_View::dataFile()
 {
-    return Paths::documentFile(QStringLiteral("data1.plist"));
+    return DocumentFiles::path(DocumentFiles::data1());
 }
 
 void User_View::viewDidLoad()

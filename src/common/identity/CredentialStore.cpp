@@ -1,11 +1,13 @@
 #include "common/identity/CredentialStore.h"
 
+#include "common/DocumentFiles.h"
+
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
 namespace {
-const QString kPasswordKey = QStringLiteral("PASSWORD");
+const QString kPasswordKey = DocumentFiles::Key::password();
 }
 
 const QString &CredentialStore::serviceName()

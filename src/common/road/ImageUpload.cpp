@@ -11,7 +11,7 @@
 #include "platform/Images.h"
 #include "platform/JpegEncoder.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "common/DocumentFiles.h"
 #include "platform/Settings.h"
 #include "platform/ViewController.h"
 
@@ -95,11 +95,11 @@ void ImageUpload::didFinishPickingImage(ImagePicker &picker, const QImage &image
     picker.dismissViewController(true);
     picked = image;
     if (m_options.tiers == Tiers::Original) {
-        saveImage(image, QString::fromLatin1(kScratchName));
+        saveImage(image, DocumentFiles::uploadScratch());
         return;
     }
     const QImage reencoded = Images::fromData(imageData(image));
-    saveImage(reencoded, QString::fromLatin1(kScratchName));
+    saveImage(reencoded, DocumentFiles::uploadScratch());
 }
 
 QByteArray ImageUpload::imageData(const QImage &image) const
@@ -112,7 +112,7 @@ QByteArray ImageUpload::imageData(const QImage &image) const
 
 void ImageUpload::saveImage(const QImage &image, const QString &name)
 {
-    const QString path = Paths::documentFile(name);
+    const QString path = DocumentFiles::path(name);
     QFile out(path);
     const QByteArray bytes = JpegEncoder::encode(image, 1.0);
     bool written = false;

@@ -29,7 +29,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
-#include "platform/Paths.h"
+#include "common/DocumentFiles.h"
 #include "platform/PropertyList.h"
 #include "platform/SelfClosingAlert.h"
 #include "platform/Settings.h"
@@ -44,8 +44,8 @@
 
 namespace {
 
-const QString kNewTip = QStringLiteral("new.plist");
-const QString kHotTip = QStringLiteral("hot.plist");
+const QString kNewTip = DocumentFiles::newTip();
+const QString kHotTip = DocumentFiles::hotTip();
 
 constexpr qint64 kSelfClosingMs = 1500;
 constexpr qint64 kTipBoxMs = 2000;
@@ -573,7 +573,7 @@ void D0_task_View::Navigation_bar()
 void D0_task_View::New_me()
 {
     const QVariantList marker{QStringLiteral("有")};
-    const QString newTip = Paths::documentFile(kNewTip);
+    const QString newTip = DocumentFiles::path(kNewTip);
     if (!QFile::exists(newTip)) {
         if (!PropertyList::writeArray(newTip, marker))
             qCWarning(lcMissions) << "tip marker not written:" << kNewTip;
@@ -596,7 +596,7 @@ void D0_task_View::qiandao()
 
 void D0_task_View::hot()
 {
-    const QString hotTip = Paths::documentFile(kHotTip);
+    const QString hotTip = DocumentFiles::path(kHotTip);
     if (QFile::exists(hotTip))
         return;
     if (!PropertyList::writeArray(hotTip, {QStringLiteral("有")}))
