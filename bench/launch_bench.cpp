@@ -1,6 +1,12 @@
-// Launch to the first painted frame of the login screen (less the launch's
-// half-second pause) against a bare Qt window, and the memory the client
-// adds on top of that window. Prints ratios; not a test.
+// Launch to the first painted frame of the login screen, in this process
+// (less the launch's half-second pause), against a bare Qt window holding
+// the same widgets. Rounds alternate the two after warm-up rounds on both
+// (the first frames of a process pay for font and style caches); the
+// whole-process launch and the memory are in launch_process_bench. Prints
+// one RESULT line; not a test.
+#include "AbBench.h"
+#include "LoginItems.h"
+
 #include "app/AppDelegate.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -20,7 +26,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-#include <sys/resource.h>
 
 namespace {
 class PaintWatch : public QObject
@@ -35,25 +40,13 @@ public:
     }
 };
 
-long peakRssKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void waitForPaint(PaintWatch &w)
+bool waitForPaint(PaintWatch &w)
 {
     QElapsedTimer t;
     t.start();
     while (!w.painted && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return w.painted;
 }
 } // namespace
 
@@ -66,64 +59,42 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Paths::setDataRoot(dir.path());
     Keychain::useInMemoryBackend(true);
-    // Medians over many rounds, after warm-up rounds on both sides: the
-    // first frames of a process pay for font and style caches.
-    const int rounds = 15;
-    const int warmup = 2;
 
     // Baseline: a bare Qt window holding plain Qt widgets of the same kinds,
     // frames, texts and pictures as the login screen, without our layer.
-    struct Item {
-        enum Kind { Text, Field, Push, Picture } kind;
-        QRect frame;
-        QString text;
-        QImage image;
-    };
-    std::vector<Item> items;
-    {
-        auto login = std::make_shared<View_login>();
-        for (QWidget *w : login->view()->findChildren<QWidget *>()) {
-            if (auto *l = qobject_cast<QLabel *>(w))
-                items.push_back({Item::Text, w->geometry(), l->text(), {}});
-            else if (auto *f = qobject_cast<QLineEdit *>(w))
-                items.push_back({Item::Field, w->geometry(), f->placeholderText(), {}});
-            else if (auto *b = qobject_cast<Button *>(w))
-                items.push_back({Item::Push, w->geometry(), b->text(), b->image()});
-            else if (auto *iv = qobject_cast<ImageView *>(w))
-                items.push_back({Item::Picture, w->geometry(), {}, iv->image()});
-        }
-    }
-    std::vector<double> bare;
-    for (int i = 0; i < rounds + warmup; ++i) {
+    const std::vector<LoginItem> items = loginItems();
+    const int rounds = ab::roundsArgument(app.arguments(), 31);
+
+    const ab::Side bare = [&]() -> std::optional<double> {
         QElapsedTimer t;
         t.start();
-        QWidget w;
-        w.resize(Window::screenSize());
+        auto *w = new QWidget;
+        w->resize(Window::screenSize());
         PaintWatch watch;
-        for (const Item &it : items) {
+        for (const LoginItem &it : items) {
             QWidget *c = nullptr;
             switch (it.kind) {
-            case Item::Text: c = new QLabel(it.text, &w); break;
-            case Item::Field: { auto *e = new QLineEdit(&w); e->setPlaceholderText(it.text); c = e; break; }
-            case Item::Push: { auto *b = new QPushButton(it.text, &w); b->setIcon(QPixmap::fromImage(it.image)); c = b; break; }
-            case Item::Picture: { auto *l = new QLabel(&w); l->setPixmap(QPixmap::fromImage(it.image)); c = l; break; }
+            case LoginItem::Text: c = new QLabel(it.text, w); break;
+            case LoginItem::Field: { auto *e = new QLineEdit(w); e->setPlaceholderText(it.text); c = e; break; }
+            case LoginItem::Push: { auto *b = new QPushButton(it.text, w); b->setIcon(QPixmap::fromImage(it.image)); c = b; break; }
+            case LoginItem::Picture: { auto *l = new QLabel(w); l->setPixmap(QPixmap::fromImage(it.image)); c = l; break; }
             }
             c->setGeometry(it.frame);
             c->installEventFilter(&watch);
         }
-        w.show();
-        waitForPaint(watch);
-        if (i >= warmup)
-            bare.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const double bareMs = median(bare);
-    const long bareRss = peakRssKb();
+        w->show();
+        const bool painted = waitForPaint(watch);
+        const double ms = t.nsecsElapsed() / 1e6;
+        w->hide();
+        w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return painted ? std::optional<double>(ms) : std::nullopt;
+    };
 
     // The launch's half-second pause runs on the manual clock here, so it
     // costs no time and needs no subtraction.
     Clock::instance().useManual(QDateTime::currentDateTime());
-    std::vector<double> client;
-    for (int i = 0; i < rounds + warmup; ++i) {
+    const ab::Side client = [&]() -> std::optional<double> {
         QElapsedTimer t;
         t.start();
         auto delegate = std::make_shared<AppDelegate>();
@@ -134,17 +105,19 @@ int main(int argc, char **argv)
         win->rootViewController()->view()->installEventFilter(&watch);
         for (QWidget *c : win->rootViewController()->view()->findChildren<QWidget *>())
             c->installEventFilter(&watch);
-        waitForPaint(watch);
-        if (i >= warmup)
-            client.push_back(t.nsecsElapsed() / 1e6);
+        const bool painted = waitForPaint(watch);
+        const double ms = t.nsecsElapsed() / 1e6;
         Application::shared().resetForTesting();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    const double appMs = median(client);
-    const long appRss = peakRssKb();
+        return painted ? std::optional<double>(ms) : std::nullopt;
+    };
 
-    std::printf("launch to first frame: client %.1f ms (median, less the 0.5 s pause), bare window %.1f ms, ratio %.2fx (aim <= 1.5x)\n",
-                appMs, bareMs, appMs / qMax(0.001, bareMs));
-    std::printf("peak memory: +%.1f MB above the bare window (aim <= 15 MB)\n", (appRss - bareRss) / 1024.0);
+    const ab::Stats s = ab::run(rounds, 3, client, bare);
+    const QString name = QStringLiteral("launch in process to the first frame of the login screen (vs the same widgets in a bare window)");
+    if (s.failed) {
+        ab::printFailure(name, QStringLiteral("no frame painted"));
+        return 2;
+    }
+    ab::printResult(name, s, "ms", 1.5);
     return 0;
 }

@@ -1,10 +1,12 @@
-// The image-upload sequence (re-encode by size tier, scratch file,
-// signature request, multipart upload streamed from the file) with a
-// 1242 x 2208 screenshot against the in-process storage, against a bare
-// Qt JPEG encode of the same picture and a bare multipart post of the
-// bytes from memory (with its own signature request). Each variant runs in
-// a child process of its own so that its peak memory can be read; prints
-// time and peak-memory growth of both and their ratios. Not a test.
+// The image-upload sequence with a 1242 x 2208 screenshot against the
+// in-process storage: the quality-1.0 encode, the tier encode, the decode
+// and the quality-1.0 re-encode into the scratch file, the signature
+// request, and the multipart upload streamed from the file, from the
+// picked picture to the stored address. The baseline is bare Qt doing the
+// same encodes and decode and the same two requests. Rounds alternate which
+// goes first; prints one RESULT line. Not a test.
+#include "AbBench.h"
+
 #include "common/road/Url.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
@@ -16,6 +18,7 @@
 #include "common/road/ImageUpload.h"
 
 #include "TestServer.h"
+#include "platform/AlertView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,7 +31,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
-#include <QProcess>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -66,27 +69,33 @@ QImage screenshot()
     return img;
 }
 
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 void spinUntil(const std::function<bool()> &done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// One variant in this process: prints "ms_per_round peak_growth_kb bytes".
-int runVariant(const QString &variant, int rounds)
+QByteArray jpeg(const QImage &image, int quality)
 {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "taskapp.*=false;testserver.*=false");
+    QApplication app(argc, argv);
+    const int rounds = ab::roundsArgument(app.arguments(), 15);
+
     QTemporaryDir dir;
     Paths::setDataRoot(dir.path());
     testserver::TestServer server;
@@ -100,44 +109,50 @@ int runVariant(const QString &variant, int rounds)
     Url::resetForTesting();
 
     const QImage picture = screenshot();
-    const qint64 baseline = statusKb("VmHWM:");
-    qint64 uploadedBytes = 0;
-    QElapsedTimer timer;
+    auto screen = std::make_shared<ViewController>();
+    screen->view();
+    QString stored;
+    ImageUpload upload(screen.get(), {}, [&](const QString &address) { stored = address; });
 
-    if (variant == QLatin1String("sequence")) {
-        auto screen = std::make_shared<ViewController>();
-        screen->view();
-        QString stored;
-        ImageUpload upload(screen.get(), {}, [&](const QString &address) { stored = address; });
-        timer.start();
-        for (int i = 0; i < rounds; ++i) {
-            stored.clear();
-            // What the picker callback runs: tier bytes, decoded, then saved.
-            const QImage tier = QImage::fromData(upload.imageData(picture));
-            upload.saveImage(tier, QStringLiteral("123"));
-            spinUntil([&] { return !stored.isEmpty() || !upload.hud; });
-            if (stored.isEmpty())
-                return 2;
+    // The client: what the picker's callback starts, to the stored address.
+    const ab::Side client = [&]() -> std::optional<double> {
+        stored.clear();
+        QElapsedTimer t;
+        t.start();
+        upload.send(picture);
+        spinUntil([&] { return !stored.isEmpty() || !upload.hud; });
+        const double ms = t.nsecsElapsed() / 1e6;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (stored.isEmpty())
+            std::fprintf(stderr, "upload bench: the client's upload failed (%s)\n",
+                         AlertView::topAlert() ? "an alert is up" : "no alert");
+        return stored.isEmpty() ? std::nullopt : std::optional<double>(ms);
+    };
+
+    // The baseline: bare Qt doing the same work one step after the other:
+    // the quality-1.0 encode, the tier encode (same tier rule), the decode,
+    // the quality-1.0 re-encode, then the signature request and a multipart
+    // post of the bytes from memory; replies freed inside a running loop.
+    QNetworkAccessManager nam;
+    const QString signatureUrl = server.baseUrl() + QStringLiteral("/CommonController/saveFileSignature?fileType=Img");
+    const QString uploadUrl = Settings::storageUploadUrl();
+    const ab::Side bare = [&]() -> std::optional<double> {
+        QElapsedTimer t;
+        t.start();
+        QByteArray bytes;
+        {
+            const qint64 full = jpeg(picture, 100).size();
+            const QImage decoded = QImage::fromData(
+                jpeg(picture, JpegEncoder::writerQuality(ImageUpload::tierQuality(ImageUpload::Tiers::Binding, full))));
+            bytes = jpeg(decoded, 100);
         }
-        uploadedBytes = server.requestsTo(QStringLiteral("/demo-bucket")).last().parts.value(2).data.size();
-    } else {
-        QNetworkAccessManager nam;
-        const QString signatureUrl = server.baseUrl() + QStringLiteral("/CommonController/saveFileSignature?fileType=Img");
-        const QString uploadUrl = Settings::storageUploadUrl();
-        timer.start();
-        for (int i = 0; i < rounds; ++i) {
-            QNetworkReply *sig = nam.sendCustomRequest(QNetworkRequest(QUrl(signatureUrl)), "POST");
-            spinUntil([&] { return sig->isFinished(); });
+        QEventLoop loop;
+        bool ok = false;
+        QNetworkRequest sigRequest{QUrl(signatureUrl)};
+        QNetworkReply *sig = nam.sendCustomRequest(sigRequest, "POST");
+        QObject::connect(sig, &QNetworkReply::finished, &loop, [&, sig] {
             const QJsonObject s = QJsonDocument::fromJson(sig->readAll()).object();
             sig->deleteLater();
-
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "jpeg");
-            writer.setQuality(90);
-            writer.write(picture);
-
             auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
             for (const char *key : {"policy", "signature"}) {
                 QHttpPart part;
@@ -146,72 +161,32 @@ int runVariant(const QString &variant, int rounds)
                 multi->append(part);
             }
             QHttpPart file;
-            file.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\"a.jpg\"");
-            file.setRawHeader("Content-Type", "image/jpeg");
+            file.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\"a.png\"");
+            file.setRawHeader("Content-Type", "image.jpg");
             file.setBody(bytes);
             multi->append(file);
             QNetworkReply *up = nam.post(QNetworkRequest(QUrl(uploadUrl)), multi);
             multi->setParent(up);
-            spinUntil([&] { return up->isFinished(); });
-            if (QJsonDocument::fromJson(up->readAll()).object().value(QStringLiteral("message")).toString()
-                != QLatin1String("ok"))
-                return 2;
-            up->deleteLater();
-            uploadedBytes = bytes.size();
-        }
+            QObject::connect(up, &QNetworkReply::finished, &loop, [&, up] {
+                const QJsonObject reply = QJsonDocument::fromJson(up->readAll()).object();
+                ok = reply.value(QStringLiteral("message")).toString() == QLatin1String("ok");
+                up->deleteLater();
+                loop.quit();
+            });
+        });
+        loop.exec();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (!ok)
+            std::fprintf(stderr, "upload bench: the bare upload failed\n");
+        return ok ? std::optional<double>(ms) : std::nullopt;
+    };
+
+    const ab::Stats s = ab::run(rounds, 2, client, bare);
+    const QString name = QStringLiteral("picture upload 1242x2208 (the re-encoding sequence vs bare Qt doing the same encodes)");
+    if (s.failed) {
+        ab::printFailure(name, QStringLiteral("an upload failed"));
+        return 2;
     }
-    const double ms = timer.nsecsElapsed() / 1e6 / rounds;
-    std::printf("%.3f %lld %lld\n", ms, statusKb("VmHWM:") - baseline, uploadedBytes);
-    return 0;
-}
-
-struct Result {
-    double ms = 0;
-    qint64 peakKb = 0;
-    qint64 bytes = 0;
-};
-
-bool runChild(const QString &self, const QString &variant, int rounds, Result *out)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QStringLiteral("--variant"), variant, QStringLiteral("--rounds"), QString::number(rounds)});
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
-        return false;
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 3)
-        return false;
-    *out = {words[0].toDouble(), words[1].toLongLong(), words[2].toLongLong()};
-    return true;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "taskapp.*=false;testserver.*=false");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int roundsAt = int(args.indexOf(QStringLiteral("--rounds")));
-    const int rounds = roundsAt > 0 ? qMax(1, args.value(roundsAt + 1).toInt()) : 5;
-    const int variantAt = int(args.indexOf(QStringLiteral("--variant")));
-    if (variantAt > 0)
-        return runVariant(args.value(variantAt + 1), rounds);
-
-    Result sequence, bare;
-    if (!runChild(app.applicationFilePath(), QStringLiteral("sequence"), rounds, &sequence)
-        || !runChild(app.applicationFilePath(), QStringLiteral("bare"), rounds, &bare)) {
-        std::fprintf(stderr, "upload bench: a variant failed\n");
-        return 1;
-    }
-    std::printf("upload 1242x2208 screenshot, %d rounds\n", rounds);
-    std::printf("  sequence (tiers, scratch file, signed upload): %8.1f ms/round, peak +%lld KiB, %lld bytes sent\n",
-                sequence.ms, sequence.peakKb, sequence.bytes);
-    std::printf("  bare Qt (one JPEG encode, multipart post):     %8.1f ms/round, peak +%lld KiB, %lld bytes sent\n",
-                bare.ms, bare.peakKb, bare.bytes);
-    std::printf("  ratio time %.2f, ratio peak memory %.2f\n", sequence.ms / qMax(0.001, bare.ms),
-                double(sequence.peakKb) / double(qMax<qint64>(1, bare.peakKb)));
+    ab::printResult(name, s, "ms", 1.10);
     return 0;
 }

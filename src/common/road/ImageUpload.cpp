@@ -93,6 +93,11 @@ void ImageUpload::presentPicker()
 void ImageUpload::didFinishPickingImage(ImagePicker &picker, const QImage &image)
 {
     picker.dismissViewController(true);
+    send(image);
+}
+
+void ImageUpload::send(const QImage &image)
+{
     picked = image;
     if (m_options.tiers == Tiers::Original) {
         saveImage(image, DocumentFiles::uploadScratch());

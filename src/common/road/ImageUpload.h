@@ -59,6 +59,9 @@ public:
     // The steps, in calling order.
     void presentPicker();
     void didFinishPickingImage(ImagePicker &picker, const QImage &image);
+    // What follows the pick: the re-encoding, the scratch file, the
+    // signature request and the upload of a picked image.
+    void send(const QImage &image);
     QByteArray imageData(const QImage &image) const;
     void saveImage(const QImage &image, const QString &name);
     void pl();
