@@ -194,10 +194,6 @@ void HWHomeViewController::viewWillAppear(bool)
 
 void HWHomeViewController::viewDidAppear(bool)
 {
-    // Rows built before the table had its on-screen size are built again
-    // at the table's width.
-    if (aa && aa->cellCount() > 0 && aa->cellAt(IndexPath{0, 0})->width() != aa->viewport()->width())
-        aa->reloadData();
     // The header's one automatic refresh, when the table is first shown.
     if (m_autoRefreshPending && header) {
         m_autoRefreshPending = false;
@@ -304,7 +300,8 @@ void HWHomeViewController::ying_Yong()
     QWidget *v = view();
     aa = new TableView(v, 0, 215, v->width(), v->height() - 49 - 230);
     aa->setObjectName(QStringLiteral("aa"));
-    aa->setSeparatorNone(true);
+    aa->setSeparatorStyle(TableView::SeparatorStyle::None);
+    aa->setSeparatorInset(QMarginsF(10, 0, 10, 0));
     aa->setShowsScrollIndicators(false);
     aa->numberOfRows = [](int) { return 3; };
     aa->heightForRow = [](IndexPath) { return 85.0; };
@@ -755,7 +752,11 @@ QWidget *HWHomeViewController::cellForRow(IndexPath path)
                                          QStringLiteral("免费试用,既能免费获得宝贝，还能领佣金哦!")};
     if (path.row < 0 || path.row >= titles.size())
         return nullptr;
-    auto *cell = TableViewCell::fromNib();
+    auto *cell = qobject_cast<TableViewCell *>(aa->dequeueReusableCell(QStringLiteral("123")));
+    if (!cell) {
+        cell = TableViewCell::fromNib();
+        TableView::setReuseIdentifier(cell, QStringLiteral("123"));
+    }
     cell->setObjectName(QStringLiteral("row%1").arg(path.row));
     cell->task_name->setText(titles[path.row]);
     cell->tast_content->setText(contents[path.row]);

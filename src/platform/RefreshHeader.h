@@ -1,8 +1,21 @@
 #pragma once
-// Pull-to-refresh header (and footer) attached to a scroll view: a pull
-// runs the refresh operation; the screen ends the refresh when it is done.
-// A mouse wheel turned upwards at the top of the list counts as a pull on
-// the desktop; tests call pull().
+// Pull-to-refresh header and load-more footer attached to a scroll view (a
+// table, a collection view or any scroll area): a pull runs the operation;
+// the screen ends the refresh when it is done. While it refreshes, the
+// header (or footer) shows "正在加载最新数据,请稍候" at its edge of the
+// list; the header also tells when the list was last refreshed.
+//
+// The member's gesture: the header runs when the list is pulled down at its
+// top, the footer when it is pulled up past its end. A list that cannot be
+// pulled (scrolling off, or a collection shorter than its view without
+// alwaysBounceVertical) does not refresh. On the desktop a mouse wheel
+// turned up at the top (down at the end) is the pull; tests call pull() or,
+// on a footer, pullPastEnd().
+//
+//     header = new RefreshHeader(table, [this] { loadFirstPage(); });
+//     footer = new RefreshFooter(table, [this] { loadNextPage(); });
+//     ... when the reply is in: header->endRefreshing(); footer->endRefreshing();
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -21,18 +34,38 @@ public:
     void beginRefreshing();
     void endRefreshing();
     bool isRefreshing() const { return m_refreshing; }
-    // The member's pull gesture.
+    // The member's pull at this edge of the list; nothing when the list is
+    // not at that edge or cannot be pulled.
     void pull();
     int refreshCount() const { return m_count; }
+    // What the member reads on it.
+    QString text() const;
+    QString stateText() const;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    bool atEdge() const;
+    void place();
+
     QPointer<QAbstractScrollArea> m_scroll;
     QPointer<QLabel> m_label;
     std::function<void()> m_refresh;
     Edge m_edge;
     bool m_refreshing = false;
     int m_count = 0;
+    QDateTime m_lastUpdated;
+};
+
+// The footer that loads the next page when the member pulls past the end.
+class RefreshFooter : public RefreshHeader
+{
+    Q_OBJECT
+public:
+    RefreshFooter(QAbstractScrollArea *scrollView, std::function<void()> loadMore)
+        : RefreshHeader(scrollView, std::move(loadMore), Edge::Bottom)
+    {
+    }
+    void pullPastEnd() { pull(); }
 };

@@ -109,7 +109,7 @@ void DetailedViewController::mm()
     QWidget *v = view();
     auto *table = new TableView(v, 0, kLedgerTop, v->width(), v->height() - kLedgerTop - TabBarController::kTabBarHeight);
     table->setObjectName(QStringLiteral("myTableView"));
-    table->setSeparatorNone(true);
+    table->setSeparatorStyle(TableView::SeparatorStyle::None);
     setUpTable(table);
     myTableView = table;
     m_level1ArrowAngle = 0;
