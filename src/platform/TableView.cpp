@@ -580,6 +580,10 @@ void TableView::setTableFooterView(QWidget *footer)
         ui::removeFromSuperview(m_tableFooter);
     m_tableFooter = footer;
     if (footer) {
+        // A view never given a size is empty, as a zero frame is on the phone
+        // (a new widget would otherwise count as 640 x 480).
+        if (!footer->testAttribute(Qt::WA_Resized))
+            footer->resize(0, 0);
         footer->setParent(contentView());
         footer->hide();
     }

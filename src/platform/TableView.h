@@ -240,6 +240,7 @@ public:
     // by default) and right; a cell may carry its own inset.
     void setSeparatorStyle(SeparatorStyle style);
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
+    void setSeparatorNone(bool none) { setSeparatorStyle(none ? SeparatorStyle::None : SeparatorStyle::SingleLine); }
     void setSeparatorInset(const QMarginsF &inset);
     QMarginsF separatorInset() const { return m_separatorInset; }
     static void setCellSeparatorInset(QWidget *cell, const QMarginsF &inset);
@@ -247,9 +248,10 @@ public:
     // Where separator lines are drawn now, in content coordinates.
     QList<QLineF> separatorLines() const;
 
-    // A view under the last section. Without one, a short table shows empty
-    // separated rows down to the bottom of the view, as the phone does; an
-    // empty view (zero height) removes them.
+    // A view under the last section, as high as its own height (a widget
+    // never resized counts as empty). Without one, a short table shows
+    // empty separated rows down to the bottom of the view, as the phone
+    // does; setTableFooterView(new QWidget) removes them.
     void setTableFooterView(QWidget *footer);
     QWidget *tableFooterView() const { return m_tableFooter; }
 

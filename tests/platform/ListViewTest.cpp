@@ -322,6 +322,12 @@ TEST_F(ListViewTest, SeparatorsFollowStyleInsetsAndFooter)
 
     table->setTableFooterView(new QWidget);
     EXPECT_EQ(ys(table->separatorLines()), (QList<double>{44, 88, 132}));
+    EXPECT_EQ(table->contentSize().height(), 132) << "an empty footer adds nothing";
+    auto *footer = new QWidget;
+    footer->resize(10, 30);
+    table->setTableFooterView(footer);
+    EXPECT_EQ(table->contentSize().height(), 162);
+    EXPECT_EQ(footer->geometry(), QRect(0, 132, 320, 30));
 
     table->setSeparatorInset(QMarginsF(10, 0, 10, 0));
     table->cellForRow = [table](IndexPath p) -> QWidget * {
