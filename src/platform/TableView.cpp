@@ -269,8 +269,11 @@ void ReusingScrollView::relayout(bool reloadAll, const QList<int> &sections)
     // Views of what is asked again go back to the pool first, so that the
     // data source gets them from dequeue.
     for (auto it = m_shown.begin(); it != m_shown.end();) {
-        const bool again = reloadAll || sections.contains(it->first.second.section);
-        if (again && it->first.first != Kind::TableFooter) {
+        // The table's footer view is placed again each time: it may have been
+        // replaced.
+        const bool again = reloadAll || sections.contains(it->first.second.section)
+                           || it->first.first == Kind::TableFooter;
+        if (again) {
             release(it->first, it->second.view);
             it = m_shown.erase(it);
         } else {

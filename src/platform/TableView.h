@@ -26,7 +26,8 @@
 //     table->reloadData();
 //
 // dequeueCell<T>(identifier) hands back a pooled cell of that identifier or
-// makes a new T() carrying it. The plain form dequeueReusableCell(id)
+// makes a new T() carrying it; dequeueCell<T>(identifier, [] { return
+// T::fromNib(); }) makes it from its form instead. The plain form dequeueReusableCell(id)
 // returns a pooled cell or nullptr, as the phone does; a data source that
 // makes its own cell then gives it the identifier with setReuseIdentifier().
 // A collection view registers a cell form first, and dequeueReusableCell(id,
@@ -88,18 +89,24 @@ public:
     // A pooled cell, or a new one of the registered form (nullptr only when
     // no form is registered under the identifier).
     QWidget *dequeueReusableCell(const QString &identifier, IndexPath path);
-    // A pooled T of that identifier, or a new T() carrying it.
-    template<class T>
-    T *dequeueCell(const QString &identifier)
+    // A pooled T of that identifier, or a new one from make() (new T() when
+    // not given) carrying it.
+    template<class T, class Make>
+    T *dequeueCell(const QString &identifier, Make make)
     {
         if (QWidget *pooled = dequeueReusableCell(identifier)) {
             if (auto *cell = dynamic_cast<T *>(pooled))
                 return cell;
             pooled->deleteLater(); // another form under the same identifier
         }
-        auto *cell = new T();
+        T *cell = make();
         setReuseIdentifier(cell, identifier);
         return cell;
+    }
+    template<class T>
+    T *dequeueCell(const QString &identifier)
+    {
+        return dequeueCell<T>(identifier, [] { return new T(); });
     }
     // Cells waiting in the pool (all identifiers when empty).
     int pooledCount(const QString &identifier = {}) const;

@@ -58,6 +58,7 @@ void UserView::viewDidLoad()
     collectionView->setBackgroundColor(Qt::transparent);
     collectionView->itemSize = QSizeF((W - 60) / 2, (H - 90) / 3);
     collectionView->sectionInset = QMarginsF(20, 20, 20, 20);
+    collectionView->registerCell(QStringLiteral("UICollectionViewCell"), [] { return new ImageView; });
     collectionView->numberOfItems = [this](int) { return int(_name_arr.size()) + 1; };
     collectionView->cellForItem = [this](IndexPath p) { return cellForItem(p); };
     collectionView->didSelectItem = [this](IndexPath p) { didSelectItem(p); };
@@ -170,10 +171,13 @@ QWidget *UserView::cellForItem(const IndexPath &p)
     const int i = p.item();
     const double w = collectionView->itemSize.width();
     const double h = collectionView->itemSize.height();
-    // A plain cell that paints its own background colour.
-    auto *cell = new ImageView;
+    // A plain cell that paints its own background colour; a reused one
+    // loses what it showed before.
+    auto *cell = static_cast<ImageView *>(
+        collectionView->dequeueReusableCell(QStringLiteral("UICollectionViewCell"), p));
     cell->resize(int(w), int(h));
     cell->setBackgroundColor(ui::rgb(0.38, 0.56, 1.0));
+    ui::removeAllSubviews(cell);
     if (i < _name_arr.size()) {
         const QString &name = _name_arr.at(i);
         const bool isDefault = !DefaultUser.isNull() && name == DefaultUser;

@@ -201,29 +201,29 @@ double DetailedViewController::heightForRow(TableView *table) const
 QWidget *DetailedViewController::cellForRow(TableView *table, const IndexPath &path)
 {
     if (ui::tag(table) == kHeaderTableTag)
-        return Detail_Cell::fromNib();
+        return table->dequeueCell<Detail_Cell>(QStringLiteral("Detail_Cell"), [] { return Detail_Cell::fromNib(); });
     if (path.row < 0 || path.row >= displayArray.size())
         return nullptr;
     const LTTreeViewNodePtr &node = displayArray.at(path.row);
     if (node->type == 1) {
-        auto *cell = LTTreeView_LEVEL1_Cell::fromNib();
+        auto *cell = table->dequeueCell<LTTreeView_LEVEL1_Cell>(QStringLiteral("level1cell"),
+                                                                [] { return LTTreeView_LEVEL1_Cell::fromNib(); });
         cell->arrowView->setRotation(m_level1ArrowAngle);
         cell->node = node;
-        if (auto model = std::dynamic_pointer_cast<LTTreeView_LEVEL1_Model>(node->nodeData)) {
-            cell->name->setText(model->name);
-            cell->sonCount->setText(model->sonCnt);
-        }
+        const auto model = std::dynamic_pointer_cast<LTTreeView_LEVEL1_Model>(node->nodeData);
+        cell->name->setText(model ? model->name : QString());
+        cell->sonCount->setText(model ? model->sonCnt : QString());
         cell->setNeedsDisplay();
         return cell;
     }
     if (node->type == 2) {
-        auto *cell = LTTreeView_LEVEL2_Cell::fromNib();
+        auto *cell = table->dequeueCell<LTTreeView_LEVEL2_Cell>(QStringLiteral("level2cell"),
+                                                                [] { return LTTreeView_LEVEL2_Cell::fromNib(); });
         cell->node = node;
-        if (auto model = std::dynamic_pointer_cast<LTTreeView_LEVEL2_Model>(node->nodeData)) {
-            cell->Date->setText(model->name);
-            cell->in_money->setText(model->signture);
-            cell->out_money->setText(model->out_money_str);
-        }
+        const auto model = std::dynamic_pointer_cast<LTTreeView_LEVEL2_Model>(node->nodeData);
+        cell->Date->setText(model ? model->name : QString());
+        cell->in_money->setText(model ? model->signture : QString());
+        cell->out_money->setText(model ? model->out_money_str : QString());
         cell->setNeedsDisplay();
         return cell;
     }

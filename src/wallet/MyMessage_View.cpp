@@ -86,10 +86,12 @@ void MyMessage_View::mm()
     message_tabView = new TableView(one->contentView(), 0, 60, view()->width(), view()->height());
     message_tabView->setObjectName(QStringLiteral("message_tabView"));
     message_tabView->setShowsScrollIndicators(false);
+    message_tabView->setTableFooterView(new QWidget); // no separator lines below the last row
     message_tabView->numberOfRows = [this](int) { return int(MesArr.size()); };
     message_tabView->heightForRow = [](IndexPath) { return My_message_cell::kHeight; };
     message_tabView->cellForRow = [this](IndexPath path) -> QWidget * {
-        auto *cell = My_message_cell::fromNib();
+        auto *cell = message_tabView->dequeueCell<My_message_cell>(QStringLiteral("message"),
+                                                                   [] { return My_message_cell::fromNib(); });
         const QJsonValue notice = MesArr.at(path.row);
         cell->Message_lab->setText(Json::text(Json::at(notice, QStringLiteral("title"))));
         cell->Year_lab->setText(Json::text(Json::at(notice, QStringLiteral("createTsStr"))).left(10));
