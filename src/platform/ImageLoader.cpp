@@ -164,6 +164,14 @@ void ImageLoader::setImage(Button *button, const QString &url, const QImage &pla
     fillWithImage(*this, button, url, placeholder);
 }
 
+void ImageLoader::showImage(ImageView *view, const QImage &image)
+{
+    if (!view)
+        return;
+    view->setProperty(kPendingUrlProperty, QVariant());
+    view->setImage(image);
+}
+
 QImage ImageLoader::cachedImage(const QString &url) const
 {
     const QImage *hit = m_cache.object(url);

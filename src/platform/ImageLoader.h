@@ -41,6 +41,9 @@ public:
     // view replaces the earlier one.
     void setImage(ImageView *view, const QString &url, const QImage &placeholder = {});
     void setImage(Button *button, const QString &url, const QImage &placeholder = {});
+    // Shows image now; a picture still on its way to the view is dropped
+    // when it arrives (a reused cell now showing another row).
+    static void showImage(ImageView *view, const QImage &image);
 
     QImage cachedImage(const QString &url) const;
     void clearCache();

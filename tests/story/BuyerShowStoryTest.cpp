@@ -169,7 +169,7 @@ TEST_F(BuyerShowStoryTest, ReserveSubmitCancelAndComplain)
     auto mineNav = std::dynamic_pointer_cast<NavigationController>(family->viewControllers().at(1));
     auto hall = top<NewBuyViewController>(*hallNav);
     ASSERT_TRUE(hall);
-    ASSERT_TRUE(waitUntil([&] { return hall->conllectionView->cellCount() == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return hall->conllectionView->numberOfItemsInSection(0) == 10; }));
     waitUntil([] { return false; }, 300); // the cards' pictures
     settle();
     saveShot("buyershow-story-01-hall");
@@ -210,7 +210,7 @@ TEST_F(BuyerShowStoryTest, ReserveSubmitCancelAndComplain)
     family->tapTabBarItem(1);
     auto mine = top<JoinNowViewController>(*mineNav);
     ASSERT_TRUE(mine);
-    ASSERT_TRUE(waitUntil([&] { return mine->tabview->cellCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return mine->tabview->numberOfRowsInSection(0) == 2; }));
     settle();
     saveShot("buyershow-story-05-my-missions");
     auto *first = qobject_cast<BuyCell *>(mine->tabview->cellAt({0, 1}));
@@ -251,7 +251,7 @@ TEST_F(BuyerShowStoryTest, ReserveSubmitCancelAndComplain)
     mineNav->popToRootViewController(false);
 
     // Complain about the finished one.
-    ASSERT_TRUE(waitUntil([&] { return mine->tabview->cellCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return mine->tabview->numberOfRowsInSection(0) == 1; }));
     settle();
     EXPECT_EQ(qobject_cast<BuyCell *>(mine->tabview->cellAt({0, 0}))->task_ID->text(), firstId);
     mine->tabview->selectRow({0, 0});
@@ -272,11 +272,11 @@ TEST_F(BuyerShowStoryTest, ReserveSubmitCancelAndComplain)
     // Under "投诉" and "已关闭" they show, beside the seeded ones.
     for (const auto &[tab, id] : {std::pair{3, firstId}}) {
         mine->btn(1000 + tab);
-        ASSERT_TRUE(waitUntil([&] { return mine->tabview->cellCount() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return mine->tabview->numberOfRowsInSection(0) == 2; }));
         EXPECT_EQ(qobject_cast<BuyCell *>(mine->tabview->cellAt({0, 0}))->task_ID->text(), id);
     }
     mine->btn(1004);
-    ASSERT_TRUE(waitUntil([&] { return mine->tabview->cellCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return mine->tabview->numberOfRowsInSection(0) == 2; }));
     settle();
     saveShot("buyershow-story-09-closed");
 }

@@ -133,7 +133,7 @@ protected:
     {
         auto *tab = qobject_cast<Button *>(ui::viewWithTag(mine.bnt_scroll->contentView(), 1003));
         tab->tap();
-        EXPECT_TRUE(waitUntil([&] { return mine.tabview && mine.tabview->cellCount() == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return mine.tabview && mine.tabview->numberOfRowsInSection(0) == 1; }));
         settle();
         mine.tabview->selectRow({0, 0});
         auto detail = std::dynamic_pointer_cast<NewSubSkView>(mine.navigationController()->topViewController());
@@ -170,7 +170,7 @@ TEST_F(FreeTrialStoryTest, ApplyGetDrawnAndProveBrowsingOrderAndReview)
     auto trialsNav = std::dynamic_pointer_cast<NavigationController>(family->viewControllers().at(0));
     auto grid = std::dynamic_pointer_cast<New_SK_View>(trialsNav->topViewController());
     ASSERT_TRUE(grid);
-    ASSERT_TRUE(waitUntil([&] { return grid->conllectionView->cellCount() == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return grid->conllectionView->numberOfItemsInSection(0) == 10; }));
     ASSERT_TRUE(waitUntil([&] {
         auto *card = qobject_cast<NewSkCollectionViewCell *>(grid->conllectionView->cellAt(0));
         return card && card->main_img->imageName().isEmpty() && !card->main_img->image().isNull();
@@ -255,7 +255,7 @@ TEST_F(FreeTrialStoryTest, ApplyGetDrawnAndProveBrowsingOrderAndReview)
     // The finished trial is listed under "订单关闭".
     qobject_cast<Button *>(ui::viewWithTag(mine->bnt_scroll->contentView(), 1004))->tap();
     ASSERT_TRUE(waitUntil([&] {
-        if (!mine->tabview || mine->tabview->cellCount() < 1)
+        if (!mine->tabview || mine->tabview->numberOfRowsInSection(0) < 1)
             return false;
         auto *row = qobject_cast<NewSKCell *>(mine->tabview->cellAt({0, 0}));
         return row && row->statusStr->text() == "试用完成";

@@ -173,7 +173,8 @@ QWidget *JoinNowViewController::row(int index)
     const auto &list = selectedList();
     if (index < 0 || index >= list.size())
         return nullptr;
-    BuyCell *cell = BuyCell::fromNib();
+    auto *cell = tabview->dequeueCell<BuyCell>(QStringLiteral("buyid"), [] { return BuyCell::fromNib(); });
+    // Every field again: a reused cell showed another row.
     cell->task_ID->setText(list.at(index).id);
     cell->details->setText(list.at(index).missionStatusStr);
     cell->next_stepLable->setVisible(num == 0);

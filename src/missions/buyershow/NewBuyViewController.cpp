@@ -32,6 +32,8 @@ void NewBuyViewController::viewDidLoad()
     conllectionView->sectionInset = QMarginsF(1, 1, 1, 1);
     conllectionView->minimumInteritemSpacing = 0;
     conllectionView->minimumLineSpacing = 2;
+    conllectionView->setAlwaysBounceVertical(true);
+    conllectionView->registerCell(QStringLiteral("CELL_ID"), [] { return BMCollectionCell::fromNib(); });
     conllectionView->numberOfItems = [this](int) { return int(dataArr.size()); };
     conllectionView->cellForItem = [this](IndexPath p) { return card(p.item()); };
     conllectionView->didSelectItem = [this](IndexPath p) { openItem(p.item()); };
@@ -61,12 +63,14 @@ QWidget *NewBuyViewController::card(int item)
     if (item < 0 || item >= dataArr.size())
         return nullptr;
     const buyershow::BuyerShowMission &m = dataArr.at(item);
-    BMCollectionCell *cell = BMCollectionCell::fromNib();
+    auto *cell = static_cast<BMCollectionCell *>(
+        conllectionView->dequeueReusableCell(QStringLiteral("CELL_ID"), IndexPath{0, item}));
+    // A reused card shows another mission: every field is set again.
     if (m.itemImgPath)
         ImageLoader::shared().setImage(cell->img, buyershow::hallPicture(*m.itemImgPath),
                                        Images::named(QStringLiteral("default")));
     else
-        cell->img->setImage(Images::named(QStringLiteral("u26TT")));
+        ImageLoader::showImage(cell->img, Images::named(QStringLiteral("u26TT")));
     cell->Money->setText(yuanText(m.basicBonus) + QStringLiteral("元"));
     // Another code shows no text rather than a stale one.
     cell->song->setText(buyershow::cardSendBackText(m.sendBack));

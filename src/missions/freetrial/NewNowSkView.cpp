@@ -205,14 +205,15 @@ void NewNowSkView::updataWindows()
 
 QWidget *NewNowSkView::cellForRow(int row)
 {
-    auto *cell = NewSKCell::fromNib();
+    auto *cell = tabview->dequeueCell<NewSKCell>(QStringLiteral("buyid"), [] { return NewSKCell::fromNib(); });
     if (row < 0 || row >= SKData.size())
         return cell;
+    // Every field again: a reused row showed another application.
     const TrialOrder &order = SKData.at(row);
     if (order.itemImgPath)
         ImageLoader::shared().setImage(cell->image, zePic(*order.itemImgPath), Images::named(QStringLiteral("default")));
     else
-        cell->image->setImage(Images::named(QStringLiteral("u26TT")));
+        ImageLoader::showImage(cell->image, Images::named(QStringLiteral("u26TT")));
     cell->Task_id->setText(QStringLiteral("任务编号:") + order.missionId);
     cell->statusStr->setText(statusLabelText(order, rowsTab));
     const auto action = actionLabelText(rowsTab);

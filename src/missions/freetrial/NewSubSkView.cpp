@@ -450,14 +450,17 @@ QWidget *NewSubSkView::setCollectionView()
     grid->sectionInset = QMarginsF(1, 15, 15, 0);
     grid->minimumInteritemSpacing = 0;
     grid->minimumLineSpacing = 1;
+    grid->setAlwaysBounceVertical(true);
+    grid->registerCell(QStringLiteral("CELL_ID"), [] { return SkCollectionViewCell::fromNib(); });
     grid->numberOfItems = [this](int) { return slotCount(); };
-    grid->cellForItem = [this](IndexPath p) -> QWidget * {
-        auto *cell = SkCollectionViewCell::fromNib();
+    grid->cellForItem = [this, grid](IndexPath p) -> QWidget * {
+        auto *cell = static_cast<SkCollectionViewCell *>(grid->dequeueReusableCell(QStringLiteral("CELL_ID"), p));
         const int i = p.row;
         if (i < 0 || i >= kSlotCount)
             return cell;
+        // Both fields again: a reused cell showed another slot.
         if (imageUrlArr.at(i).isEmpty())
-            cell->image->setImage(imageArr.at(i));
+            ImageLoader::showImage(cell->image, imageArr.at(i));
         else
             ImageLoader::shared().setImage(cell->image, imageUrlArr.at(i), imageArr.at(i));
         cell->name->setText(slotName(i));

@@ -54,6 +54,8 @@ void New_SK_View::viewDidLoad()
     conllectionView->sectionInset = QMarginsF(1, 2, 1, 1);
     conllectionView->minimumInteritemSpacing = 0;
     conllectionView->minimumLineSpacing = 2;
+    conllectionView->setAlwaysBounceVertical(true);
+    conllectionView->registerCell(QStringLiteral("CELL_ID"), [] { return NewSkCollectionViewCell::fromNib(); });
     conllectionView->numberOfItems = [this](int) { return int(dataArr.size()); };
     conllectionView->cellForItem = [this](IndexPath path) { return cellForItem(path.row); };
     conllectionView->didSelectItem = [this](IndexPath path) { openItem(path.row); };
@@ -158,9 +160,11 @@ void New_SK_View::updataWindows()
 
 QWidget *New_SK_View::cellForItem(int index)
 {
-    auto *cell = NewSkCollectionViewCell::fromNib();
+    auto *cell = static_cast<NewSkCollectionViewCell *>(
+        conllectionView->dequeueReusableCell(QStringLiteral("CELL_ID"), IndexPath{0, index}));
     if (index < 0 || index >= dataArr.size())
         return cell;
+    // Every field again: a reused card showed another trial.
     const TrialItem &item = dataArr.at(index);
     ImageLoader::shared().setImage(cell->main_img, zePic(item.itemImgPath), Images::named(QStringLiteral("default")));
     cell->name->setText(item.itemTitle);

@@ -178,7 +178,15 @@ QWidget *newJoinSk::cellFor(int section, int row)
         }
         return cell;
     }
-    auto *cell = new QWidget;
+    // One plain kind for the picture, the heading and the description rows:
+    // a reused one loses what it showed for its last row before it is filled.
+    QWidget *cell = tabview->dequeueReusableCell(QStringLiteral("kk"));
+    if (cell) {
+        qDeleteAll(cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    } else {
+        cell = new QWidget;
+        ReusingScrollView::setReuseIdentifier(cell, QStringLiteral("kk"));
+    }
     ui::setBackgroundColor(cell, Qt::white);
     if (section == 0) {
         auto *picture = new ImageView(cell, 0, 0, w, w);

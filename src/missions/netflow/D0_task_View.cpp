@@ -256,18 +256,24 @@ void D0_task_View::main_viewuu()
 
 QWidget *D0_task_View::cellForRow(TableView *table, const IndexPath &path)
 {
+    // Each kind is reused under its own identifier; the fills set or clear
+    // every field, so a reused row shows only its own step.
     if (table == leftTableView) {
-        auto *cell = Task_Detail_Cell::fromNib();
+        auto *cell = table->dequeueCell<Task_Detail_Cell>(QStringLiteral("Task_Detail_Cell"),
+                                                          [] { return Task_Detail_Cell::fromNib(); });
         fillHeader(cell);
         return cell;
     }
     if (table == rightTableView) {
-        QWidget *cell = path.row == 1 ? static_cast<QWidget *>(Do_task_Cope_Cell::fromNib())
-                                      : static_cast<QWidget *>(RightCell::fromNib());
+        QWidget *cell = path.row == 1
+                            ? static_cast<QWidget *>(table->dequeueCell<Do_task_Cope_Cell>(
+                                  QStringLiteral("Do_task_Cope_Cell"), [] { return Do_task_Cope_Cell::fromNib(); }))
+                            : static_cast<QWidget *>(table->dequeueCell<RightCell>(
+                                  QStringLiteral("Rightcell"), [] { return RightCell::fromNib(); }));
         fillStep(cell, path.row);
         return cell;
     }
-    auto *cell = MiViewCell::fromNib();
+    auto *cell = table->dequeueCell<MiViewCell>(QStringLiteral("MiViewCell"), [] { return MiViewCell::fromNib(); });
     cell->UserName_Lable->setText(tbAccountName);
     return cell;
 }

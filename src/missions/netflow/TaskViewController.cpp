@@ -104,7 +104,8 @@ void TaskViewController::tabview_wwe()
         tabView->numberOfRows = [](int) { return int(netflow::statusRows().size()); };
         tabView->heightForRow = [](IndexPath) { return kRowHeight; };
         tabView->cellForRow = [this](IndexPath path) -> QWidget * {
-            auto *cell = Task_Tao_baoCell::fromNib();
+            auto *cell = tabView->dequeueCell<Task_Tao_baoCell>(QStringLiteral("taobao"),
+                                                                [] { return Task_Tao_baoCell::fromNib(); });
             const netflow::StatusRow &row = netflow::statusRows().at(path.row);
             cell->Task_name_lab_1->setText(row.title);
             cell->Task_name_lab_3->setText(row.description);

@@ -169,7 +169,8 @@ void Task_going_View::tongzhi()
 
 QWidget *Task_going_View::cellForRow(int row)
 {
-    auto *cell = Integral_task_detail_cell::fromNib();
+    auto *cell = tabView->dequeueCell<Integral_task_detail_cell>(QStringLiteral("Task_details_view"),
+                                                                 [] { return Integral_task_detail_cell::fromNib(); });
     if (row < 0 || row >= NewModelTask.size())
         return cell;
     const netflow::MyMissionRow &r = NewModelTask.at(row);

@@ -2,7 +2,9 @@
 // page, transport failures and hostile replies; the detail's rows and
 // where its buttons lead.
 #include "BuyerShowFixture.h"
+#include "support/Lists.h"
 
+#include "common/Money.h"
 #include "missions/buyershow/BD_WWView.h"
 #include "missions/buyershow/BMCollectionCell.h"
 #include "missions/buyershow/BuyJoinViewController.h"
@@ -45,7 +47,21 @@ protected:
     }
     BMCollectionCell *card(NewBuyViewController &hall, int i)
     {
-        return qobject_cast<BMCollectionCell *>(hall.conllectionView->cellAt(i));
+        return lists::scrolledCell<BMCollectionCell>(hall.conllectionView, {0, i});
+    }
+    // Cards the grid holds, in view or not.
+    static int cardCount(NewBuyViewController &hall) { return hall.conllectionView->numberOfItemsInSection(0); }
+    // The member pulls past the last card.
+    static void pullMore(NewBuyViewController &hall)
+    {
+        lists::scrollToEnd(hall.conllectionView);
+        hall.footer()->pull();
+    }
+    // The member pulls the grid down at its top.
+    static void refresh(NewBuyViewController &hall)
+    {
+        lists::scrollToTop(hall.conllectionView);
+        hall.header()->pull();
     }
     QString pageAsked() const { return last(kHall).formValue("pn"); }
     static bool noticeShown(ViewController &screen)
@@ -60,34 +76,34 @@ TEST_F(HallTest, PagesOfCardsFromTheServer)
     auto hall = open();
     EXPECT_EQ(pageAsked(), "1");
     EXPECT_EQ(last(kHall).formValue("ps"), "10");
-    EXPECT_EQ(hall->conllectionView->cellCount(), 10);
+    EXPECT_EQ(cardCount(*hall), 10);
     saveShot("buyershow-hall");
 
-    hall->footer()->pull();
+    pullMore(*hall);
     EXPECT_EQ(count(kHall), 1) << "the footer waits 2000 ms";
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 2));
     settle();
     EXPECT_EQ(pageAsked(), "2");
-    EXPECT_EQ(hall->conllectionView->cellCount(), 13);
+    EXPECT_EQ(cardCount(*hall), 13);
 
     // An empty later page changes nothing, and the next pull asks for it again.
     for (int n : {3, 4}) {
-        hall->footer()->pull();
+        pullMore(*hall);
         advance(2000);
         ASSERT_TRUE(waitForRequests(kHall, n));
         settle();
         EXPECT_EQ(pageAsked(), "3");
-        EXPECT_EQ(hall->conllectionView->cellCount(), 13);
+        EXPECT_EQ(cardCount(*hall), 13);
         EXPECT_FALSE(noticeShown(*hall));
     }
 
-    hall->header()->pull();
+    refresh(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 5));
     settle();
     EXPECT_EQ(pageAsked(), "1");
-    EXPECT_EQ(hall->conllectionView->cellCount(), 10);
+    EXPECT_EQ(cardCount(*hall), 10);
 }
 
 TEST_F(HallTest, OvertakenPagesAreDropped)
@@ -97,18 +113,18 @@ TEST_F(HallTest, OvertakenPagesAreDropped)
     testserver::CannedReply slow = json(missions(100, 3));
     slow.delayMs = 300;
     server().setOverride(kHall, slow, 1);
-    hall->footer()->pull();
+    pullMore(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 2));
     server().setOverride(kHall, json(missions(200, 2)), 1);
-    hall->header()->pull();
+    refresh(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 3));
-    ASSERT_TRUE(waitUntil([&] { return hall->conllectionView->cellCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return cardCount(*hall) == 2; }));
     settle();
     QTest::qWait(400); // lets the slow page arrive (real I/O)
     settle();
-    EXPECT_EQ(hall->conllectionView->cellCount(), 2);
+    EXPECT_EQ(cardCount(*hall), 2);
     EXPECT_EQ(hall->dataArr.first().id, "200");
 }
 
@@ -128,7 +144,7 @@ TEST_F(HallTest, CardsShowTheirOwnMissionOnly)
         {"0.05元", "商品需要寄回", "u26TT"},
         {"0.00元", "", "u26TT"},
     };
-    ASSERT_EQ(hall->conllectionView->cellCount(), 3);
+    ASSERT_EQ(cardCount(*hall), 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         BMCollectionCell *c = card(*hall, i);
@@ -165,16 +181,51 @@ TEST_F(HallTest, CardsShowTheirOwnMissionOnly)
     }
 }
 
+TEST_F(HallTest, ReusedCardsShowTheirOwnMission)
+{
+    // Cards alternate between a picture and none, and among the send-back
+    // codes: a reused card that kept a field of its last mission shows it.
+    QByteArray body = "{\"isOk\":1,\"res\":[";
+    for (int i = 0; i < 40; ++i) {
+        body += QStringLiteral(R"(%1{"id":%2,"basicBonus":%3,"sendBack":%4%5})")
+                    .arg(i ? "," : "")
+                    .arg(i)
+                    .arg(100 * i + 1)
+                    .arg(i % 3)
+                    .arg(i % 2 ? "" : R"(,"detail":{"itemImgPath":"http://127.0.0.1:1/p.jpg"})")
+                    .toUtf8();
+    }
+    server().setOverride(kHall, json(body + "]}"), 1);
+    auto hall = open();
+    ASSERT_EQ(cardCount(*hall), 40);
+    const char *songs[] = {"商品免费赠送", "商品需要寄回", ""};
+    QSet<int> seen;
+    QSet<QWidget *> widgets;
+    const int stops = lists::scrollThrough(hall->conllectionView, [&](IndexPath p, QWidget *w) {
+        auto *c = qobject_cast<BMCollectionCell *>(w);
+        ASSERT_TRUE(c);
+        SCOPED_TRACE(p.item());
+        EXPECT_EQ(c->Money->text(), QStringLiteral("%1元").arg(yuanText(100 * p.item() + 1)));
+        EXPECT_EQ(c->song->text(), songs[p.item() % 3]);
+        EXPECT_EQ(c->img->imageName(), p.item() % 2 ? "u26TT" : "default");
+        seen.insert(p.item());
+        widgets.insert(w);
+    });
+    EXPECT_GT(stops, 3);
+    EXPECT_EQ(seen.size(), 40);
+    EXPECT_LT(widgets.size(), 20) << "cards were reused";
+}
+
 TEST_F(HallTest, EmptyFirstPageShowsTheNoticeForAMoment)
 {
     auto hall = open();
-    ASSERT_EQ(hall->conllectionView->cellCount(), 10);
+    ASSERT_EQ(cardCount(*hall), 10);
     server().setOverride(kHall, json(R"({"isOk":1,"res":[]})"), 1);
-    hall->header()->pull();
+    refresh(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 2));
     settle();
-    EXPECT_EQ(hall->conllectionView->cellCount(), 0);
+    EXPECT_EQ(cardCount(*hall), 0);
     EXPECT_TRUE(noticeShown(*hall));
     advance(1499);
     EXPECT_TRUE(noticeShown(*hall));
@@ -187,7 +238,7 @@ TEST_F(HallTest, TransportFailureAlertsAndKeepsTheGrid)
 {
     auto hall = open();
     server().setOverride(kHall, broken(), 1);
-    hall->footer()->pull();
+    pullMore(*hall);
     advance(2000);
     AlertView *alert = waitForAlert();
     ASSERT_TRUE(alert);
@@ -195,9 +246,9 @@ TEST_F(HallTest, TransportFailureAlertsAndKeepsTheGrid)
     EXPECT_EQ(alert->message(), "请刷新后操作");
     EXPECT_EQ(alert->buttonTitles(), QStringList{"确定"});
     alert->tapButton(0);
-    EXPECT_EQ(hall->conllectionView->cellCount(), 10);
+    EXPECT_EQ(cardCount(*hall), 10);
     // The failed page is asked for again.
-    hall->footer()->pull();
+    pullMore(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 3));
     EXPECT_EQ(pageAsked(), "2");
@@ -221,7 +272,7 @@ TEST_F(HallTest, HostileRepliesShowAnEmptyOrBlankGrid)
         SCOPED_TRACE(c.title);
         server().setOverride(kHall, json(c.body), 1);
         auto hall = open();
-        EXPECT_EQ(hall->conllectionView->cellCount(), c.cards);
+        EXPECT_EQ(cardCount(*hall), c.cards);
         EXPECT_FALSE(AlertView::topAlert());
         nav().popViewController(false);
         advance(1500);

@@ -1,6 +1,7 @@
 // The member's buyer-show missions by status: the first showing, tabs
 // and the strip, paging, stale replies, rows and hostile replies.
 #include "BuyerShowFixture.h"
+#include "support/Lists.h"
 
 #include "missions/buyershow/BuyCell.h"
 #include "missions/buyershow/JoinNowViewController.h"
@@ -42,7 +43,20 @@ protected:
     }
     BuyCell *cell(JoinNowViewController &list, int row)
     {
-        return qobject_cast<BuyCell *>(list.tabview->cellAt({0, row}));
+        return lists::scrolledCell<BuyCell>(list.tabview, {0, row});
+    }
+    // Rows the table holds, in view or not.
+    static int rowCount(JoinNowViewController &list) { return list.tabview->numberOfRowsInSection(0); }
+    // The member pulls the table down at its top, or up past its end.
+    static void pull(JoinNowViewController &list, bool header)
+    {
+        if (header) {
+            lists::scrollToTop(list.tabview);
+            list.header()->pull();
+        } else {
+            lists::scrollToEnd(list.tabview);
+            list.footer()->pull();
+        }
     }
     void reply(int n)
     {
@@ -68,7 +82,7 @@ TEST_F(MissionsByStatusTest, FirstShowingAsksOnceForApprovedMissions)
     EXPECT_EQ(rq.formValue("ps"), "10");
     EXPECT_EQ(tab(*list, 0)->titleColor(), ui::rgb(0, 0.48, 1.0));
     EXPECT_EQ(tab(*list, 1)->titleColor(), QColor(Qt::black));
-    ASSERT_EQ(list->tabview->cellCount(), 2);
+    ASSERT_EQ(rowCount(*list), 2);
     EXPECT_EQ(cell(*list, 0)->task_ID->text(), "812");
     EXPECT_EQ(cell(*list, 0)->details->text(), "待下单");
     EXPECT_FALSE(cell(*list, 0)->next_stepLable->isHidden());
@@ -108,7 +122,7 @@ TEST_F(MissionsByStatusTest, TabsAskForTheirStatusAndOnlyTheFirstOpensRows)
         EXPECT_DOUBLE_EQ(indicator.x(), 80 * i + 10);
         EXPECT_DOUBLE_EQ(indicator.y(), 38);
         EXPECT_DOUBLE_EQ(indicator.width(), 60);
-        ASSERT_EQ(list->tabview->cellCount(), 2);
+        ASSERT_EQ(rowCount(*list), 2);
         EXPECT_EQ(cell(*list, 0)->next_stepLable->isHidden(), i != 0);
         list->tabview->selectRow({0, 0});
         EXPECT_EQ(nav().topViewController() != list, i == 0);
@@ -149,7 +163,7 @@ TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
 {
     server().setOverride(kSearch, json(rows(1, 10)), 1);
     auto list = open();
-    EXPECT_EQ(list->tabview->cellCount(), 10);
+    EXPECT_EQ(rowCount(*list), 10);
     const struct {
         const char *title;
         bool header;
@@ -167,11 +181,11 @@ TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
         SCOPED_TRACE(s.title);
         server().setOverride(kSearch, s.body.isEmpty() ? broken() : json(s.body), 1);
         const int before = count(kSearch);
-        (s.header ? list->header() : list->footer())->pull();
+        pull(*list, s.header);
         advance(2000);
         reply(before + 1);
         EXPECT_EQ(last(kSearch).formValue("pn"), s.pageAsked);
-        EXPECT_EQ(list->tabview->cellCount(), s.rowsAfter);
+        EXPECT_EQ(rowCount(*list), s.rowsAfter);
         EXPECT_FALSE(noticeShown(*list));
         EXPECT_FALSE(AlertView::topAlert()) << "failures are only logged";
     }
@@ -186,15 +200,15 @@ TEST_F(MissionsByStatusTest, StaleRepliesAreDropped)
     slow.delayMs = 300;
     server().setOverride(kSearch, slow, 1);
     tab(*list, 1)->tap();
-    EXPECT_EQ(list->tabview->cellCount(), 0) << "redrawn at the tap: another tab's rows never show";
+    EXPECT_EQ(rowCount(*list), 0) << "redrawn at the tap: another tab's rows never show";
     ASSERT_TRUE(waitForRequests(kSearch, 2));
     server().setOverride(kSearch, json(rows(700, 1, "投诉处理中")), 1);
     tab(*list, 3)->tap();
     reply(3);
-    ASSERT_EQ(list->tabview->cellCount(), 1);
+    ASSERT_EQ(rowCount(*list), 1);
     QTest::qWait(400);
     settle();
-    ASSERT_EQ(list->tabview->cellCount(), 1);
+    ASSERT_EQ(rowCount(*list), 1);
     EXPECT_EQ(cell(*list, 0)->task_ID->text(), "700");
     EXPECT_TRUE(list->lists[1].isEmpty()) << "the late reply went nowhere";
 }
@@ -220,11 +234,62 @@ TEST_F(MissionsByStatusTest, EmptyAndHostileReplies)
         SCOPED_TRACE(c.title);
         server().setOverride(kSearch, json(c.body), 1);
         auto list = open();
-        EXPECT_EQ(list->tabview->cellCount(), c.rows);
+        EXPECT_EQ(rowCount(*list), c.rows);
         EXPECT_EQ(noticeShown(*list), c.notice);
         advance(1500);
         settle();
         EXPECT_FALSE(noticeShown(*list)) << "gone after 1500 ms";
         nav().popViewController(false);
+    }
+}
+
+TEST_F(MissionsByStatusTest, ReusedRowsShowTheirOwnMission)
+{
+    // Two pages on the first tab (the next-step hint shown), then a tab whose
+    // rows hide it: a reused row keeps nothing of the row it showed before.
+    QByteArray first = "{\"isOk\":1,\"res\":[";
+    for (int i = 0; i < 10; ++i)
+        first += QStringLiteral(R"(%1{"id":%2,"missionStatus":5,"missionStatusStr":"状态%2"})").arg(i ? "," : "").arg(i).toUtf8();
+    server().setOverride(kSearch, json(first + "]}"), 1);
+    auto list = open();
+    server().setOverride(kSearch, json(rows(10, 10, "待下单")), 1);
+    pull(*list, false);
+    advance(2000);
+    reply(2);
+    ASSERT_EQ(rowCount(*list), 20);
+
+    const auto check = [&](bool hint) {
+        QSet<int> seen;
+        lists::scrollThrough(list->tabview, [&](IndexPath p, QWidget *w) {
+            auto *c = qobject_cast<BuyCell *>(w);
+            ASSERT_TRUE(c);
+            SCOPED_TRACE(p.row);
+            EXPECT_EQ(c->task_ID->text(), QString::number(p.row));
+            EXPECT_EQ(c->details->text(), p.row < 10 ? QStringLiteral("状态%1").arg(p.row) : "待下单");
+            EXPECT_EQ(c->next_stepLable->isHidden(), !hint);
+            seen.insert(p.row);
+        });
+        EXPECT_EQ(seen.size(), 20);
+        EXPECT_LT(list->tabview->cellCount(), 20) << "only the rows in view have cells";
+    };
+    {
+        SCOPED_TRACE("first tab");
+        check(true);
+    }
+
+    QByteArray other = "{\"isOk\":1,\"res\":[";
+    for (int i = 0; i < 20; ++i)
+        other += QStringLiteral(R"(%1{"id":%2,"missionStatus":6,"missionStatusStr":"%3"})")
+                     .arg(i ? "," : "")
+                     .arg(i)
+                     .arg(i < 10 ? QStringLiteral("状态%1").arg(i) : QStringLiteral("待下单"))
+                     .toUtf8();
+    server().setOverride(kSearch, json(other + "]}"), 1);
+    tab(*list, 1)->tap();
+    reply(3);
+    ASSERT_EQ(rowCount(*list), 20);
+    {
+        SCOPED_TRACE("second tab");
+        check(false);
     }
 }

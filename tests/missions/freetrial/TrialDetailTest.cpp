@@ -2,6 +2,7 @@
 // rows as high as their pictures are shown, and the application with its
 // two alerts, one request per confirmation, and the way on to the order.
 #include "FreeTrialFixture.h"
+#include "support/Lists.h"
 
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewSubSkView.h"
@@ -69,7 +70,9 @@ TEST_F(TrialDetailTest, FactsAndDescriptionPicturesOfTheServersTrial)
     const double W = Window::screenSize().width();
     EXPECT_DOUBLE_EQ(s->descriptionHeight(0), 500 * W / 750);
     EXPECT_DOUBLE_EQ(s->descriptionHeight(1), 100);
-    QWidget *narrow = s->tabview->cellAt({3, 1})->findChild<QWidget *>("description");
+    QWidget *row = lists::scrollToCell(s->tabview, {3, 1});
+    ASSERT_TRUE(row);
+    QWidget *narrow = row->findChild<QWidget *>("description");
     ASSERT_TRUE(narrow);
     EXPECT_NEAR(ui::frame(narrow).x(), (W - 300) / 2, 0.5) << "centred";
     EXPECT_EQ(ui::frame(narrow).size(), QSizeF(300, 100));

@@ -3,7 +3,9 @@
 // transport alert of the grid, the cards' and rows' texts, the status tabs
 // and their codes, and where a tap leads.
 #include "FreeTrialFixture.h"
+#include "support/Lists.h"
 
+#include "common/Money.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewNowSkView.h"
 #include "missions/freetrial/NewSubSkView.h"
@@ -40,10 +42,15 @@ protected:
         settle();
         return s;
     }
-    // A pull, the 2000 ms the member waits, and the reply.
-    void pullAndWait(RefreshHeader *pull, const QString &path)
+    // A pull (down at the top, or up past the end for the footer), the
+    // 2000 ms the member waits, and the reply.
+    void pullAndWait(ReusingScrollView *list, RefreshHeader *pull, const QString &path, bool atEnd)
     {
         const int before = count(path);
+        if (atEnd)
+            lists::scrollToEnd(list);
+        else
+            lists::scrollToTop(list);
         pull->pull();
         advance(2000);
         EXPECT_TRUE(waitForRequests(path, before + 1));
@@ -58,8 +65,11 @@ protected:
     }
     static NewSkCollectionViewCell *card(New_SK_View &s, int i)
     {
-        return qobject_cast<NewSkCollectionViewCell *>(s.conllectionView->cellAt(i));
+        return lists::scrolledCell<NewSkCollectionViewCell>(s.conllectionView, {0, i});
     }
+    static NewSKCell *rowCell(NewNowSkView &s, int i) { return lists::scrolledCell<NewSKCell>(s.tabview, {0, i}); }
+    static int cardCount(New_SK_View &s) { return s.conllectionView->numberOfItemsInSection(0); }
+    static int rowCount(NewNowSkView &s) { return s.tabview->numberOfRowsInSection(0); }
 };
 
 TEST_F(TrialListsTest, GridPagesThroughTheTrialsAndShowsEachCardsOwnTexts)
@@ -67,7 +77,7 @@ TEST_F(TrialListsTest, GridPagesThroughTheTrialsAndShowsEachCardsOwnTexts)
     auto s = openGrid();
     EXPECT_EQ(pagesAsked(kTrials), QStringList{"1"}) << "the first page is asked once";
     EXPECT_EQ(m_server->requestsTo(kTrials).first().formValue("ps"), "10");
-    ASSERT_EQ(s->conllectionView->cellCount(), 10);
+    ASSERT_EQ(cardCount(*s), 10);
 
     NewSkCollectionViewCell *first = card(*s, 0);
     const AttributedText price = ui::attributedText(first->price);
@@ -84,14 +94,14 @@ TEST_F(TrialListsTest, GridPagesThroughTheTrialsAndShowsEachCardsOwnTexts)
     EXPECT_EQ(award.colorAt(6), QColor(Qt::red));
     EXPECT_EQ(ui::attributedText(card(*s, 2)->num).text(), "") << "a trial without award shows none";
 
-    pullAndWait(s->footer, kTrials);
-    EXPECT_EQ(s->conllectionView->cellCount(), 12);
-    pullAndWait(s->footer, kTrials); // page 3 is empty
-    pullAndWait(s->footer, kTrials);
+    pullAndWait(s->conllectionView, s->footer, kTrials, true);
+    EXPECT_EQ(cardCount(*s), 12);
+    pullAndWait(s->conllectionView, s->footer, kTrials, true); // page 3 is empty
+    pullAndWait(s->conllectionView, s->footer, kTrials, true);
     EXPECT_EQ(pagesAsked(kTrials), (QStringList{"1", "2", "3", "3"})) << "an empty page does not advance";
-    EXPECT_EQ(s->conllectionView->cellCount(), 12);
-    pullAndWait(s->header, kTrials);
-    EXPECT_EQ(s->conllectionView->cellCount(), 10);
+    EXPECT_EQ(cardCount(*s), 12);
+    pullAndWait(s->conllectionView, s->header, kTrials, false);
+    EXPECT_EQ(cardCount(*s), 10);
     EXPECT_FALSE(s->notice.isShown());
 
     s->conllectionView->selectItem(11 - 2);
@@ -111,15 +121,16 @@ TEST_F(TrialListsTest, GridDropsAReplyOvertakenByALaterRequest)
     server().setOverride(kTrials, late, 1);
     s->header->pull();
     advance(1000);
+    lists::scrollToEnd(s->conllectionView);
     s->footer->pull();
     advance(1000);
     ASSERT_TRUE(waitForRequests(kTrials, 2));
     advance(1000);
     ASSERT_TRUE(waitForRequests(kTrials, 3));
     settle();
-    ASSERT_TRUE(waitUntil([&] { return s->conllectionView->cellCount() == 12; }));
+    ASSERT_TRUE(waitUntil([&] { return cardCount(*s) == 12; }));
     settle();
-    EXPECT_EQ(s->conllectionView->cellCount(), 12);
+    EXPECT_EQ(cardCount(*s), 12);
     for (int i = 0; i < s->dataArr.size(); ++i)
         EXPECT_NE(s->dataArr.at(i).itemTitle, "stale");
 }
@@ -143,7 +154,7 @@ TEST_F(TrialListsTest, GridEmptyPagesFailuresAndHostileReplies)
         SCOPED_TRACE(c.title);
         server().setOverride(kTrials, c.reply, 1);
         auto s = openGrid();
-        EXPECT_EQ(s->conllectionView->cellCount(), c.cards);
+        EXPECT_EQ(cardCount(*s), c.cards);
         EXPECT_EQ(s->notice.isShown(), c.notice);
         if (c.alert) {
             ASSERT_TRUE(waitForAlert());
@@ -160,9 +171,9 @@ TEST_F(TrialListsTest, GridEmptyPagesFailuresAndHostileReplies)
     // A failed page keeps the cards shown.
     auto s = openGrid();
     server().setOverride(kTrials, serverError(), 1);
-    pullAndWait(s->footer, kTrials);
+    pullAndWait(s->conllectionView, s->footer, kTrials, true);
     ASSERT_TRUE(waitForAlert());
-    EXPECT_EQ(s->conllectionView->cellCount(), 10);
+    EXPECT_EQ(cardCount(*s), 10);
 }
 
 TEST_F(TrialListsTest, EachStatusTabAsksForItsCodesAndFillsItsRows)
@@ -173,8 +184,8 @@ TEST_F(TrialListsTest, EachStatusTabAsksForItsCodesAndFillsItsRows)
     EXPECT_EQ(first.formValue("ps"), "10");
     EXPECT_EQ(first.formValue("statusStr"), "1,2,8");
     ASSERT_TRUE(s->tabview);
-    ASSERT_EQ(s->tabview->cellCount(), 1);
-    auto *row = qobject_cast<NewSKCell *>(s->tabview->cellAt({0, 0}));
+    ASSERT_EQ(rowCount(*s), 1);
+    auto *row = rowCell(*s, 0);
     EXPECT_EQ(row->Task_id->text(), "任务编号:10");
     EXPECT_EQ(row->statusStr->text(), "等待商家确认,请耐心等待商家确认");
     EXPECT_TRUE(row->next->isVisibleTo(row));
@@ -201,10 +212,10 @@ TEST_F(TrialListsTest, EachStatusTabAsksForItsCodesAndFillsItsRows)
         const RecordedRequest sent = m_server->requestsTo(kOrders).last();
         EXPECT_EQ(sent.formValue("statusStr"), t.codes);
         EXPECT_EQ(sent.formValue("pn"), "1");
-        EXPECT_EQ(s->tabview->cellCount(), t.rows);
+        EXPECT_EQ(rowCount(*s), t.rows);
         EXPECT_EQ(s->notice.isShown(), t.rows == 0);
         if (t.rows) {
-            auto *r = qobject_cast<NewSKCell *>(s->tabview->cellAt({0, 0}));
+            auto *r = rowCell(*s, 0);
             EXPECT_EQ(r->statusStr->text(), t.status);
             EXPECT_EQ(r->next->isVisibleTo(r), t.action != nullptr);
             if (t.action)
@@ -230,8 +241,8 @@ TEST_F(TrialListsTest, ARowOpensTheDetailOnlyWhenTheOrderAcceptsProof)
     qobject_cast<Button *>(ui::viewWithTag(s->bnt_scroll->contentView(), 1003))->tap();
     ASSERT_TRUE(waitForRequests(kOrders, 2));
     settle();
-    ASSERT_EQ(s->tabview->cellCount(), 1);
-    auto *row = qobject_cast<NewSKCell *>(s->tabview->cellAt({0, 0}));
+    ASSERT_EQ(rowCount(*s), 1);
+    auto *row = rowCell(*s, 0);
     EXPECT_EQ(row->next->text(), "继续任务");
     s->tabview->selectRow({0, 0});
     auto detail = std::dynamic_pointer_cast<NewSubSkView>(nav().topViewController());
@@ -253,8 +264,8 @@ TEST_F(TrialListsTest, ATabSwitchDropsTheEarlierTabsLateReply)
     settle();
     ASSERT_TRUE(waitUntil([&] { return HttpClient::pendingCount() == 0; }));
     settle();
-    ASSERT_EQ(s->tabview->cellCount(), 1);
-    auto *row = qobject_cast<NewSKCell *>(s->tabview->cellAt({0, 0}));
+    ASSERT_EQ(rowCount(*s), 1);
+    auto *row = rowCell(*s, 0);
     EXPECT_EQ(row->statusStr->text(), "已取消");
     EXPECT_FALSE(row->next->isVisibleTo(row));
 }
@@ -271,14 +282,92 @@ TEST_F(TrialListsTest, ApplicationsPageOnlyForwardWithRows)
     qobject_cast<Button *>(ui::viewWithTag(s->bnt_scroll->contentView(), 1001))->tap();
     ASSERT_TRUE(waitForRequests(kOrders, 2));
     settle();
-    EXPECT_EQ(s->tabview->cellCount(), 10);
-    pullAndWait(s->footer, kOrders);
-    EXPECT_EQ(s->tabview->cellCount(), 12);
-    pullAndWait(s->footer, kOrders);
-    pullAndWait(s->footer, kOrders);
+    EXPECT_EQ(rowCount(*s), 10);
+    pullAndWait(s->tabview, s->footer, kOrders, true);
+    EXPECT_EQ(rowCount(*s), 12);
+    pullAndWait(s->tabview, s->footer, kOrders, true);
+    pullAndWait(s->tabview, s->footer, kOrders, true);
     QStringList pages;
     for (const RecordedRequest &r : m_server->requestsTo(kOrders))
         pages << r.formValue("pn");
     EXPECT_EQ(pages, (QStringList{"1", "1", "2", "3", "3"})) << "an empty page does not advance";
-    EXPECT_EQ(s->tabview->cellCount(), 12);
+    EXPECT_EQ(rowCount(*s), 12);
+}
+
+TEST_F(TrialListsTest, ReusedCardsAndRowsShowTheirOwnTrial)
+{
+    // Fields that some entries have and others lack: a reused card or row
+    // that kept one of its last entry shows it.
+    QByteArray trials = "{\"isOk\":1,\"res\":[";
+    for (int i = 0; i < 30; ++i)
+        trials += QStringLiteral(R"(%1{"missionId":%2,"itemTitle":"试用%2","itemPrice":%3,"maxApplyNum":%2,"nowApplyNum":%4%5})")
+                      .arg(i ? "," : "")
+                      .arg(i)
+                      .arg(100 * i)
+                      .arg(i % 4)
+                      .arg(i % 2 ? "" : R"(,"awardPoint":150,"validApplyCount":1)")
+                      .toUtf8();
+    server().setOverride(kTrials, json(trials + "]}"), 1);
+    auto grid = openGrid();
+    ASSERT_EQ(cardCount(*grid), 30);
+    QSet<int> seen;
+    lists::scrollThrough(grid->conllectionView, [&](IndexPath p, QWidget *w) {
+        auto *c = qobject_cast<NewSkCollectionViewCell *>(w);
+        ASSERT_TRUE(c);
+        const int i = p.item();
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c->name->text(), QStringLiteral("试用%1").arg(i));
+        EXPECT_EQ(ui::attributedText(c->price).text(), yuanText(100 * i));
+        EXPECT_EQ(ui::attributedText(c->valid).text(), QStringLiteral("限量%1份").arg(i));
+        EXPECT_EQ(ui::attributedText(c->JL).text(), QStringLiteral("已申请%1份").arg(i % 4));
+        EXPECT_EQ(ui::attributedText(c->num).text(), i % 2 ? "" : "二次未中奖奖1.5元");
+        seen.insert(i);
+    });
+    EXPECT_EQ(seen.size(), 30);
+    EXPECT_LT(grid->conllectionView->cellCount(), 30) << "only the cards in view have cells";
+    nav().popViewController(false);
+
+    const auto orders = [](int n) {
+        QByteArray out = "{\"isOk\":1,\"res\":[";
+        for (int i = 0; i < n; ++i)
+            out += QStringLiteral(R"(%1{"orderId":%2,"missionId":%2,"statusStr":"状态%2"%3%4})")
+                       .arg(i ? "," : "")
+                       .arg(i)
+                       .arg(i % 2 ? "" : R"(,"sellerMessage":"留言")")
+                       .arg(i % 3 ? "" : R"(,"itemImgPath":"http://127.0.0.1:1/p.jpg")")
+                       .toUtf8();
+        return json(out + "]}");
+    };
+    server().setOverride(kOrders, orders(20), 1);
+    auto mine = openMine();
+    const auto check = [&](int tab) {
+        ASSERT_EQ(rowCount(*mine), 20);
+        QSet<int> rows;
+        lists::scrollThrough(mine->tabview, [&](IndexPath p, QWidget *w) {
+            auto *r = qobject_cast<NewSKCell *>(w);
+            ASSERT_TRUE(r);
+            const int i = p.row;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r->Task_id->text(), QStringLiteral("任务编号:%1").arg(i));
+            const QString status = QStringLiteral("状态%1").arg(i);
+            EXPECT_EQ(r->statusStr->text(), tab == 0 && i % 2 == 0 ? status + ",留言" : status);
+            EXPECT_EQ(r->image->imageName(), i % 3 ? "u26TT" : "default");
+            EXPECT_EQ(r->next->isVisibleTo(r), tab == 0);
+            rows.insert(i);
+        });
+        EXPECT_EQ(rows.size(), 20);
+        EXPECT_LT(mine->tabview->cellCount(), 20) << "only the rows in view have cells";
+    };
+    {
+        SCOPED_TRACE("first tab");
+        check(0);
+    }
+    server().setOverride(kOrders, orders(20), 1);
+    qobject_cast<Button *>(ui::viewWithTag(mine->bnt_scroll->contentView(), 1004))->tap();
+    ASSERT_TRUE(waitForRequests(kOrders, 2));
+    settle();
+    {
+        SCOPED_TRACE("cancelled tab");
+        check(4);
+    }
 }

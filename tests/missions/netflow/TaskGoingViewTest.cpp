@@ -3,7 +3,9 @@
 // paging that only advances on a page with rows, the empty-page notice and
 // the reload after leaving the execution screen.
 #include "NetflowListFixture.h"
+#include "support/Lists.h"
 
+#include "common/Money.h"
 #include "common/views/Integral_task_detail_cell.h"
 #include "missions/netflow/Task_going_View.h"
 #include "platform/NotificationCenter.h"
@@ -199,4 +201,32 @@ TEST_F(TaskGoingViewTest, NoNetworkSendsNothingAndEndsThePull)
     EXPECT_EQ(Hud::hudOver(list->view()), nullptr);
     answered();
     EXPECT_EQ(int(server().requestsTo(kMine).size()), asked);
+}
+
+TEST_F(TaskGoingViewTest, ReusedRowsShowTheirOwnMission)
+{
+    QByteArray rows;
+    for (int i = 0; i < 25; ++i)
+        rows += QStringLiteral(R"(%1{"id":%2,"viewTypeStr":"%3","ownCoin":%4,"itemImgPath":"","tbAccountName":"tb"})")
+                    .arg(i ? "," : "")
+                    .arg(500 + i)
+                    .arg(i % 2 ? "货比三家" : "浏览宝贝")
+                    .arg(i + 1)
+                    .toUtf8();
+    server().setOverride(kMine, json(R"({"isOk":1,"res":[)" + rows + "]}"), 1);
+    auto list = open("2");
+    ASSERT_EQ(list->task_count, 25);
+    QSet<int> seen;
+    lists::scrollThrough(list->tabView, [&](IndexPath p, QWidget *w) {
+        auto *c = qobject_cast<Integral_task_detail_cell *>(w);
+        ASSERT_TRUE(c);
+        SCOPED_TRACE(p.row);
+        EXPECT_EQ(c->Task_id->text(), QString::number(500 + p.row));
+        EXPECT_EQ(c->step->text(), p.row % 2 ? "货比三家" : "浏览宝贝");
+        EXPECT_EQ(c->number->text(), yuanText(p.row + 1));
+        EXPECT_EQ(c->detaile->text(), "继续任务");
+        seen.insert(p.row);
+    });
+    EXPECT_EQ(seen.size(), 25);
+    EXPECT_LT(list->tabView->cellCount(), 25) << "only the rows in view have cells";
 }
