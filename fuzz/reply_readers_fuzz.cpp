@@ -23,8 +23,11 @@ void readAll(const QJsonValue &value, int depth)
     if (depth > 64)
         return;
     const QJsonArray array = Json::array(value);
-    for (qsizetype i = -1; i <= array.size(); ++i)
+    for (qsizetype i = 0; i < array.size(); ++i)
         readAll(Json::at(value, i), depth + 1);
+    // Out of range reads as undefined; probing it needs no descent.
+    if (!Json::at(value, qsizetype(-1)).isUndefined() || !Json::at(value, array.size()).isUndefined())
+        __builtin_trap();
     const QJsonObject object = Json::object(value);
     for (auto it = object.begin(); it != object.end(); ++it)
         readAll(Json::at(value, it.key()), depth + 1);

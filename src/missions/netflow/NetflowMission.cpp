@@ -3,6 +3,8 @@
 #include "common/Money.h"
 #include "common/road/ReplyEnvelope.h"
 
+#include <QtNumeric>
+
 #include <cmath>
 #include <limits>
 
@@ -264,7 +266,12 @@ QString countText(const QJsonObject &counts, int status)
         const QString b = QString::number(StatusRejected64);
         if (!counts.contains(a) && !counts.contains(b))
             return QStringLiteral("0 单");
-        const qint64 sum = Json::integer(counts.value(a)) + Json::integer(counts.value(b));
+        const qint64 x = Json::integer(counts.value(a));
+        const qint64 y = Json::integer(counts.value(b));
+        // A sum beyond the range stops at its end rather than wrap around.
+        qint64 sum = 0;
+        if (qAddOverflow(x, y, &sum))
+            sum = x > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
         return QString::number(sum) + QStringLiteral(" 单");
     }
     const QString key = QString::number(status);
