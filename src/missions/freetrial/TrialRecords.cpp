@@ -68,8 +68,9 @@ QString zePic(const QString &address)
 QString yuanOneDecimal(qint64 fen)
 {
     const bool negative = fen < 0;
-    const qint64 magnitude = negative ? -fen : fen;
-    const qint64 tenths = (magnitude + 5) / 10;
+    // Unsigned, so that the ends of the range neither overflow nor wrap.
+    const quint64 magnitude = negative ? 0 - quint64(fen) : quint64(fen);
+    const quint64 tenths = magnitude / 10 + (magnitude % 10 >= 5 ? 1 : 0);
     return QStringLiteral("%1%2.%3")
         .arg(negative && tenths != 0 ? QStringLiteral("-") : QString())
         .arg(tenths / 10)

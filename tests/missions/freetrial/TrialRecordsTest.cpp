@@ -48,6 +48,10 @@ TEST(TrialRecords, GridAwardTextsByApplyCount)
         {R"({"awardPoint":150,"validApplyCount":3})", "", "1.5"},
         {R"({"validApplyCount":1})", "", ""},
         {R"({"awardPoint":"155","validApplyCount":"1"})", "二次未中奖奖", "1.6"},
+        {R"({"awardPoint":-155})", "首次未中奖奖", "-1.6"},
+        // The ends of the range round without overflowing.
+        {R"({"awardPoint":"9223372036854775807"})", "首次未中奖奖", "92233720368547758.1"},
+        {R"({"awardPoint":"-9223372036854775808"})", "首次未中奖奖", "-92233720368547758.1"},
     };
     for (const auto &c : cases) {
         const auto item = TrialItem::from(json(c.element));
