@@ -230,6 +230,7 @@ struct TestServer::Private {
     QByteArray secret;
 
     QHash<QString, Override> overrides;
+    std::function<void(const RecordedRequest &)> afterRequest;
     QList<RecordedRequest> log;
     QHash<QString, Session> sessions;
     QString lastCaptcha;
@@ -392,9 +393,11 @@ void TestServer::Private::handle(const QHttpServerRequest &request, QTcpSocket *
         if (it->times > 0 && --it->times == 0)
             overrides.erase(it);
         deliver(socket, canned);
-        return;
+    } else {
+        write(socket, onStorage ? storageRequest(rq) : apiRequest(rq));
     }
-    write(socket, onStorage ? storageRequest(rq) : apiRequest(rq));
+    if (afterRequest)
+        afterRequest(rq);
 }
 
 void TestServer::Private::write(QTcpSocket *socket, const Reply &reply)
@@ -1057,6 +1060,11 @@ void TestServer::setOverride(const QString &path, const CannedReply &reply, int 
 }
 
 void TestServer::clearOverrides() { d->overrides.clear(); }
+
+void TestServer::setAfterRequest(std::function<void(const RecordedRequest &)> hook)
+{
+    d->afterRequest = std::move(hook);
+}
 
 QList<RecordedRequest> TestServer::requests() const { return d->log; }
 

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace testserver {
@@ -89,6 +90,11 @@ public:
     // times: how many requests get it; -1 until cleared.
     void setOverride(const QString &path, const CannedReply &reply, int times = -1);
     void clearOverrides();
+
+    // Runs after each request has been answered (its reply written or its
+    // fault staged), before the next one is read: a test changes the data
+    // here between two requests of one client sequence. Empty: none.
+    void setAfterRequest(std::function<void(const RecordedRequest &)> hook);
 
     // Sends the next piece of every trickling reply; false when none waits.
     bool sendNextPiece();

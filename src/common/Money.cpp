@@ -1,5 +1,7 @@
 #include "common/Money.h"
 
+#include <QtNumeric>
+
 #include <limits>
 
 QString yuanText(qint64 fen)
@@ -71,4 +73,12 @@ std::optional<qint64> fenFromYuanText(QStringView text)
         return fen == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
                                                                       : -qint64(fen);
     return qint64(fen);
+}
+
+qint64 fenSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!qAddOverflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }

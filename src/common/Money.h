@@ -20,3 +20,7 @@ QString yuanText(qint64 fen);
 // outside qint64 fen ("92233720368547758.08" is one fen too many; its
 // negative is the smallest value and reads).
 std::optional<qint64> fenFromYuanText(QStringView text);
+
+// a + b in fen, held at the ends of the range instead of wrapping round
+// (sums of amounts from a server never turn a huge income negative).
+qint64 fenSum(qint64 a, qint64 b);

@@ -4,6 +4,7 @@
 #include "common/road/ScreenRequest.h"
 #include "common/Money.h"
 #include "common/road/ReplyEnvelope.h"
+#include "home/MoneyLogPager.h"
 #include "home/TableViewCell.h"
 #include "missions/buyershow/JoinNowViewController.h"
 #include "missions/buyershow/NewBuyViewController.h"
@@ -39,21 +40,7 @@
 
 #include <algorithm>
 
-// Running sums of one income request, carried from page to page.
-struct IncomeSums {
-    QString startDate;
-    QString endDate;
-    QString today;    // entries whose date starts with this count for today
-    qint64 month = 0; // fen
-    qint64 todaySum = 0;
-    qint64 week = 0;
-};
-
 namespace {
-
-// A busy month is summed over many pages; a server that never sends a
-// short page must not keep the client asking for ever.
-constexpr int kMaxMoneyLogPages = 500;
 
 const QColor &orange()
 {
@@ -419,65 +406,34 @@ void HWHomeViewController::caiwu()
 {
     const QDateTime now = Clock::instance().now();
     taday_Date_str = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
-    auto sums = std::make_shared<IncomeSums>();
-    sums->today = taday_Date_str;
     // The month is asked for from its day "00", as the server expects.
-    sums->startDate = taday_Date_str.left(8) + QStringLiteral("00");
-    sums->endDate = taday_Date_str;
-    fetchMonthPage(1, sums);
-}
-
-void HWHomeViewController::fetchMonthPage(int page, std::shared_ptr<IncomeSums> sums)
-{
-    fetchMoneyLogPage(
-        page, std::move(sums),
-        [](IncomeSums &sums, const QJsonValue &entry) {
+    const MoneyLogPager::Range range{taday_Date_str.left(8) + QStringLiteral("00"), taday_Date_str};
+    struct Sums {
+        qint64 month = 0; // fen
+        qint64 today = 0;
+    };
+    auto sums = std::make_shared<Sums>();
+    auto self = sharedAs<HWHomeViewController>();
+    const QString today = taday_Date_str;
+    MoneyLogPager::load(
+        self, range,
+        [sums, today](const QJsonValue &entry) {
             const qint64 fen = Json::fen(Json::at(entry, QStringLiteral("addedMoney")));
-            sums.month += fen;
+            sums->month = fenSum(sums->month, fen);
             const QString when = Json::text(Json::at(entry, QStringLiteral("createTsStr")));
-            if (when.left(10) == sums.today)
-                sums.todaySum += fen;
+            if (when.left(10) == today)
+                sums->today = fenSum(sums->today, fen);
         },
-        [](HWHomeViewController &self, const IncomeSums &sums) {
-            self.MM_money_str = yuanText(sums.month);
-            self.taday_money_str = yuanText(sums.todaySum);
-            qCInfo(lcHome).noquote() << self.taday_money_str + "--------_taday_money_str";
-            qCInfo(lcHome).noquote() << self.taday_money_str + "-------" + self.MM_money_str;
-            self.re_post_001();
+        [self, sums] {
+            self->MM_money_str = yuanText(sums->month);
+            self->taday_money_str = yuanText(sums->today);
+            qCInfo(lcHome).noquote() << self->taday_money_str + "--------_taday_money_str";
+            qCInfo(lcHome).noquote() << self->taday_money_str + "-------" + self->MM_money_str;
+            self->re_post_001();
         },
         [](const HttpError &error) {
             qCInfo(lcHome).noquote() << "----首页财务_error ----" + error.description();
         });
-}
-
-// One page of the money log from sums->startDate to sums->endDate. Each entry
-// of the page goes to addEntry; a full page may have a next one, so the next
-// page is asked for, and after the last page finished runs.
-void HWHomeViewController::fetchMoneyLogPage(int page, std::shared_ptr<IncomeSums> sums, MoneyLogEntry addEntry,
-                                             MoneyLogFinished finished, std::function<void(const HttpError &)> failed)
-{
-    const QVariantMap params{{QStringLiteral("startDate"), sums->startDate},
-                             {QStringLiteral("endDate"), sums->endDate},
-                             {QStringLiteral("pn"), QString::number(page)},
-                             {QStringLiteral("ps"), QString::number(kMoneyLogPageSize)}};
-    auto self = sharedAs<HWHomeViewController>();
-    ScreenRequest(Endpoint::FinanceController_userMoneyEditLog)
-        .params(params)
-        .from(self)
-        .onReply([self, page, sums, addEntry, finished, failed](const ReplyEnvelope &reply) {
-            const QJsonValue res = reply.res();
-            const QJsonArray entries = Json::array(res);
-            for (const QJsonValue &entry : entries)
-                addEntry(*sums, entry);
-            // A full page may have a next one: the whole period counts.
-            if (res.isArray() && entries.size() >= kMoneyLogPageSize && page < kMaxMoneyLogPages) {
-                self->fetchMoneyLogPage(page + 1, sums, addEntry, finished, failed);
-                return;
-            }
-            finished(*self, *sums);
-        })
-        .onFailure(failed)
-        .send();
 }
 
 void HWHomeViewController::re_post_001()
@@ -491,8 +447,6 @@ void HWHomeViewController::re_post_001()
 void HWHomeViewController::caiwu01()
 {
     const QDateTime now = Clock::instance().now();
-    auto sums = std::make_shared<IncomeSums>();
-    sums->endDate = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
     // The week starts on Monday: go back to it by the weekday's name.
     static const QHash<QString, qint64> offsets = {
         {QStringLiteral("周一"), 0},        {QStringLiteral("周二"), -86400},  {QStringLiteral("周三"), -172800},
@@ -500,20 +454,18 @@ void HWHomeViewController::caiwu01()
         {QStringLiteral("周日"), -518400},
     };
     const qint64 offset = offsets.value(weekdayStringFromDate(now), 0);
-    sums->startDate = timeWithTimeIntervalString(now.addSecs(offset));
-    fetchWeekPage(1, sums);
-}
-
-void HWHomeViewController::fetchWeekPage(int page, std::shared_ptr<IncomeSums> sums)
-{
-    fetchMoneyLogPage(
-        page, std::move(sums),
-        [](IncomeSums &sums, const QJsonValue &entry) {
-            sums.week += Json::fen(Json::at(entry, QStringLiteral("addedMoney")));
+    const MoneyLogPager::Range range{timeWithTimeIntervalString(now.addSecs(offset)),
+                                     now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))};
+    auto week = std::make_shared<qint64>(0); // fen
+    auto self = sharedAs<HWHomeViewController>();
+    MoneyLogPager::load(
+        self, range,
+        [week](const QJsonValue &entry) {
+            *week = fenSum(*week, Json::fen(Json::at(entry, QStringLiteral("addedMoney"))));
         },
-        [](HWHomeViewController &self, const IncomeSums &sums) {
-            self.Qi_Day_money_str = yuanText(sums.week);
-            self.re_post_002();
+        [self, week] {
+            self->Qi_Day_money_str = yuanText(*week);
+            self->re_post_002();
         },
         [](const HttpError &) {});
 }

@@ -23,7 +23,6 @@
 class AlertView;
 struct HttpError;
 class QJsonValue;
-struct IncomeSums;
 class Button;
 class ImageView;
 class Label;
@@ -41,8 +40,6 @@ public:
     static constexpr int kNoDefaultAccountTag = 2916312;
     // Delay of the pull-to-refresh operation.
     static constexpr int kRefreshDelayMs = 2000;
-    // Page size of the money-log requests.
-    static constexpr int kMoneyLogPageSize = 200;
     // The check-in pop-up's size, and on a screen exactly 320 points wide.
     static constexpr QSize kPopupSize{300, 375};
     static constexpr QSize kSmallPopupSize{200, 250};
@@ -138,14 +135,6 @@ public:
 
 private:
     void onVersionReply(VersionCheck::HomeVariant variant, const QString &local, const ReplyEnvelope &reply);
-    void fetchMonthPage(int page, std::shared_ptr<IncomeSums> sums);
-    void fetchWeekPage(int page, std::shared_ptr<IncomeSums> sums);
-    // What the month and week sums do with each money-log entry, and once
-    // the last page has come.
-    using MoneyLogEntry = void (*)(IncomeSums &sums, const QJsonValue &entry);
-    using MoneyLogFinished = void (*)(HWHomeViewController &self, const IncomeSums &sums);
-    void fetchMoneyLogPage(int page, std::shared_ptr<IncomeSums> sums, MoneyLogEntry addEntry,
-                           MoneyLogFinished finished, std::function<void(const HttpError &)> failed);
     void pushUserView();
     void presentBuyerShow();
     void presentFreeTrial();

@@ -77,3 +77,18 @@ TEST(MoneyTest, YuanTextReadsBackToTheSameFen)
     for (qint64 fen : {qint64(0), qint64(1), qint64(-1), qint64(99), qint64(12345), qint64(-200), LLONG_MAX, LLONG_MIN})
         EXPECT_EQ(fenFromYuanText(yuanText(fen)), fen) << fen;
 }
+
+TEST(MoneyTest, FenSumHoldsAtTheEndsOfTheRange)
+{
+    const struct {
+        qint64 a, b, sum;
+    } cases[] = {
+        {500, -200, 300},
+        {LLONG_MAX, 1, LLONG_MAX},
+        {LLONG_MAX, LLONG_MAX, LLONG_MAX},
+        {LLONG_MIN, -1, LLONG_MIN},
+        {LLONG_MAX, LLONG_MIN, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fenSum(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}

@@ -1,8 +1,12 @@
 // Today's, this week's and this month's income: the date ranges asked for
 // (month from day "00", week from Monday in Shanghai time), the sums of
-// signed amounts, paging through a busy month, and unusable replies.
+// signed amounts, paging through a busy month (each entry once, however the
+// server pages, and a bounded number of requests), and unusable replies.
 #include "HomeFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 
 class IncomeTest : public HomeFixture
@@ -22,6 +26,16 @@ protected:
             if (!r.formValue("startDate").endsWith("-00"))
                 return &r;
         return nullptr;
+    }
+    // The page numbers asked for, in order, of the month's or the week's range.
+    enum class Range { Month, Week };
+    QStringList pagesAskedFor(Range range)
+    {
+        QStringList pages;
+        for (const auto &r : server().requestsTo(kMoneyLog))
+            if (r.formValue("startDate").endsWith("-00") == (range == Range::Month))
+                pages << r.formValue("pn");
+        return pages;
     }
 };
 
@@ -126,15 +140,13 @@ TEST_F(IncomeTest, ABusyMonthIsSummedOverEveryPage)
     EXPECT_EQ(text("MM_lab"), "4.50");
     EXPECT_EQ(text("taday_lab"), "0.10");
     EXPECT_EQ(text("Qi_Day_lab"), "0.10");
-    QStringList monthPages;
     for (const auto &r : server().requestsTo(kMoneyLog)) {
-        if (r.formValue("startDate").endsWith("-00")) {
-            monthPages << r.formValue("pn");
-            EXPECT_EQ(r.formValue("ps"), "200");
-            EXPECT_EQ(r.formValue("endDate"), "2026-12-14");
-        }
+        EXPECT_EQ(r.formValue("ps"), "200");
+        EXPECT_EQ(r.formValue("endDate"), "2026-12-14");
     }
-    EXPECT_EQ(monthPages, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(pagesAskedFor(Range::Month), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(pagesAskedFor(Range::Week), (QStringList{"1"}));
+    EXPECT_EQ(server().requestsTo(kMoneyLog).size(), 4);
 }
 
 TEST_F(IncomeTest, AFullLastPageAsksOnceMoreAndStopsAtAnEmptyOne)
@@ -200,4 +212,100 @@ TEST_F(IncomeTest, EntriesAreReadLeniently)
     EXPECT_EQ(text("taday_lab"), "2.50");
     EXPECT_EQ(text("MM_lab"), "2.30");
     EXPECT_EQ(text("Qi_Day_lab"), "2.30");
+}
+
+TEST_F(IncomeTest, AServerThatIgnoresThePageNumberIsCountedOnce)
+{
+    openSettled();
+    const QString today = startTime().date().toString("yyyy-MM-dd");
+    for (const bool withIds : {true, false}) {
+        SCOPED_TRACE(withIds ? "entries with ids" : "entries without ids: known by the whole record");
+        // Every request gets the same full page: 200 entries of 3 fen today.
+        QJsonArray page;
+        for (int i = 0; i < 200; ++i) {
+            const QDateTime when(startTime().date(), QTime(8, 0).addSecs(i));
+            QJsonObject entry{{"addedMoney", 3},
+                              {"createTs", when.toMSecsSinceEpoch()},
+                              {"createTsStr", when.toString("yyyy-MM-dd HH:mm:ss")}};
+            if (withIds)
+                entry.insert("id", 9000 + i);
+            page.append(entry);
+        }
+        server().setOverride(kMoneyLog, json(QJsonDocument(QJsonObject{{"isOk", 1}, {"res", page}}).toJson()));
+        server().clearLog();
+        home->caiwu();
+        home->caiwu01();
+        settle();
+        EXPECT_EQ(text("MM_lab"), "6.00");
+        EXPECT_EQ(text("taday_lab"), "6.00");
+        EXPECT_EQ(text("Qi_Day_lab"), "6.00");
+        // Page 2 brings nothing new: two requests per range.
+        EXPECT_EQ(pagesAskedFor(Range::Month), (QStringList{"1", "2"}));
+        EXPECT_EQ(pagesAskedFor(Range::Week), (QStringList{"1", "2"}));
+        EXPECT_EQ(server().requestsTo(kMoneyLog).size(), 4);
+        EXPECT_EQ(home->taday_Date_str, today);
+    }
+}
+
+TEST_F(IncomeTest, AnEntryCreditedBetweenTwoPageRequestsCountsOnce)
+{
+    openSettled();
+    // 250 entries of 1 fen earlier this month; the server lists the newest first.
+    for (int i = 0; i < 250; ++i)
+        server().addMoneyLog(1, QDateTime(QDate(2026, 12, 1 + i % 13), QTime(8, 0).addSecs(i)));
+    // Right after page 1 is answered, a bonus is credited: it becomes the
+    // newest entry and pushes the last entry of page 1 onto page 2.
+    bool credited = false;
+    server().setAfterRequest([&](const testserver::RecordedRequest &r) {
+        if (r.path == kMoneyLog && r.formValue("pn") == "1" && !credited) {
+            credited = true;
+            server().addMoneyLog(100000, startTime());
+        }
+    });
+    server().clearLog();
+    home->caiwu();
+    settle();
+    server().setAfterRequest({});
+    ASSERT_TRUE(credited);
+    EXPECT_EQ(text("MM_lab"), "2.50");
+    EXPECT_EQ(text("taday_lab"), "0.00");
+    EXPECT_EQ(pagesAskedFor(Range::Month), (QStringList{"1", "2"})) << "page 2 is short: 51 entries";
+
+    // The next load finds the bonus on page 1.
+    server().clearLog();
+    home->caiwu();
+    settle();
+    EXPECT_EQ(text("MM_lab"), "1002.50");
+    EXPECT_EQ(text("taday_lab"), "1000.00");
+    EXPECT_EQ(pagesAskedFor(Range::Month), (QStringList{"1", "2"}));
+}
+
+TEST_F(IncomeTest, ALoadAsksForAtMostFivePagesOfARange)
+{
+    // 1,100 entries of 1 fen this month, none this week: six pages.
+    for (int i = 0; i < 1100; ++i)
+        server().addMoneyLog(1, QDateTime(QDate(2026, 12, 1 + i % 13), QTime(8, 0).addSecs(i)));
+    openSettled();
+    server().clearLog();
+    home->caiwu();
+    home->caiwu01();
+    settle();
+    EXPECT_EQ(pagesAskedFor(Range::Month), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(pagesAskedFor(Range::Week), (QStringList{"1"}));
+    EXPECT_EQ(server().requestsTo(kMoneyLog).size(), 6);
+    EXPECT_EQ(text("MM_lab"), "10.00") << "the first 1,000 entries";
+    EXPECT_EQ(text("Qi_Day_lab"), "0.00");
+}
+
+TEST_F(IncomeTest, HugeAmountsNeverAddUpToANegativeFigure)
+{
+    server().setOverride(kMoneyLog, json(R"({"isOk":1,"res":[
+        {"id":1,"addedMoney":9000000000000000000,"createTsStr":"2026-12-14 09:00:00"},
+        {"id":2,"addedMoney":9000000000000000000,"createTsStr":"2026-12-14 09:00:01"}
+    ]})"));
+    open();
+    settle();
+    EXPECT_EQ(text("MM_lab"), "92233720368547758.07");
+    EXPECT_EQ(text("taday_lab"), "92233720368547758.07");
+    EXPECT_EQ(text("Qi_Day_lab"), "92233720368547758.07");
 }
