@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/ContentPresenter.h"
 #include "platform/CookieStore.h"
+#include "platform/Background.h"
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
 #include "platform/Keychain.h"
@@ -117,7 +118,7 @@ AlertView *AppFixture::waitForAlert(int limitMs)
 
 void AppFixture::settle()
 {
-    waitUntil([] { return HttpClient::pendingCount() == 0; });
+    waitUntil([] { return HttpClient::pendingCount() == 0 && Background::pendingCount() == 0; });
     QCoreApplication::processEvents();
 }
 

@@ -40,7 +40,8 @@ protected:
     bool waitForRequests(const QString &path, int count = 1);
     // Waits until an alert is on screen and returns the newest one.
     AlertView *waitForAlert(int limitMs = 5000);
-    // Waits until no request is pending in the client's HTTP layer.
+    // Waits until no request is pending in the client's HTTP layer and no
+    // background job is unfinished.
     void settle();
 
     QString documentFile(const QString &name) const;

@@ -4,6 +4,7 @@
 #include "common/road/ScreenRequest.h"
 #include "common/road/Url.h"
 #include "platform/AlertView.h"
+#include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/Hud.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <optional>
 
 namespace {
 constexpr qint64 kHalfMiB = 524288;
@@ -96,30 +99,11 @@ void ImageUpload::didFinishPickingImage(ImagePicker &picker, const QImage &image
     send(image);
 }
 
-void ImageUpload::send(const QImage &image)
-{
-    picked = image;
-    if (m_options.tiers == Tiers::Original) {
-        saveImage(image, DocumentFiles::uploadScratch());
-        return;
-    }
-    const QImage reencoded = Images::fromData(imageData(image));
-    saveImage(reencoded, DocumentFiles::uploadScratch());
-}
+namespace {
 
-QByteArray ImageUpload::imageData(const QImage &image) const
+bool writeScratchFile(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray full = JpegEncoder::encode(image, 1.0);
-    if (full.isEmpty())
-        return full;
-    return JpegEncoder::encode(image, tierQuality(m_options.tiers, full.size()));
-}
-
-void ImageUpload::saveImage(const QImage &image, const QString &name)
-{
-    const QString path = DocumentFiles::path(name);
     QFile out(path);
-    const QByteArray bytes = JpegEncoder::encode(image, 1.0);
     bool written = false;
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         written = !bytes.isEmpty() && out.write(bytes) == bytes.size();
@@ -127,6 +111,90 @@ void ImageUpload::saveImage(const QImage &image, const QString &name)
         qCWarning(lcShop).noquote() << "scratch image not written:" << out.errorString();
     written = out.flush() && written;
     out.close();
+    return written;
+}
+
+} // namespace
+
+void ImageUpload::send(const QImage &image)
+{
+    picked = image;
+    file = DocumentFiles::path(DocumentFiles::uploadScratch());
+    // A scratch file that cannot be opened stops a strict sequence before
+    // any request, as an unwritten one always did.
+    {
+        QFile probe(file);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate) && m_options.strict) {
+            qCWarning(lcShop).noquote() << "scratch image not written:" << probe.errorString();
+            clear_pic();
+            AlertView::show(QStringLiteral("上传失败"), QStringLiteral("请重新上传图片"), QStringLiteral("好的"));
+            return;
+        }
+    }
+    removeHud();
+    hud = Hud::showHUDAddedTo(m_screen->view(), true);
+    auto keep = m_screen->shared_from_this();
+
+    // The encodes and the scratch file are made on a worker while the
+    // signature request is in flight; the upload starts once both are done.
+    struct Join {
+        std::optional<bool> written;
+        std::optional<Signature> signature;
+    };
+    auto join = std::make_shared<Join>();
+    auto proceed = [this, keep, join] {
+        if (!join->written || !join->signature)
+            return;
+        if (!*join->written && m_options.strict) {
+            removeHud();
+            clear_pic();
+            AlertView::show(QStringLiteral("上传失败"), QStringLiteral("请重新上传图片"), QStringLiteral("好的"));
+            return;
+        }
+        signatureArrived(*join->signature);
+    };
+    const Tiers tiers = m_options.tiers;
+    const QString path = file;
+    Background::run<bool>(
+        [image, tiers, path] {
+            QByteArray bytes;
+            if (tiers == Tiers::Original) {
+                bytes = JpegEncoder::encode(image, 1.0);
+            } else {
+                // One encoded or decoded copy at a time: the tier bytes go
+                // once decoded, the decoded picture once re-encoded.
+                QImage decoded = Images::fromData(tierData(image, tiers));
+                bytes = JpegEncoder::encode(decoded, 1.0);
+            }
+            return writeScratchFile(path, bytes);
+        },
+        [join, proceed](bool written) {
+            join->written = written;
+            proceed();
+        });
+    requestSignature([join, proceed](const Signature &signature) {
+        join->signature = signature;
+        proceed();
+    });
+}
+
+QByteArray ImageUpload::tierData(const QImage &image, Tiers tiers)
+{
+    const qint64 fullSize = JpegEncoder::encode(image, 1.0).size();
+    if (fullSize == 0)
+        return {};
+    return JpegEncoder::encode(image, tierQuality(tiers, fullSize));
+}
+
+QByteArray ImageUpload::imageData(const QImage &image) const
+{
+    return tierData(image, m_options.tiers);
+}
+
+void ImageUpload::saveImage(const QImage &image, const QString &name)
+{
+    const QString path = DocumentFiles::path(name);
+    const bool written = writeScratchFile(path, JpegEncoder::encode(image, 1.0));
     file = path;
     if (!written && m_options.strict) {
         clear_pic();
@@ -141,28 +209,49 @@ void ImageUpload::pl()
     removeHud();
     hud = Hud::showHUDAddedTo(m_screen->view(), true);
     auto keep = m_screen->shared_from_this();
+    requestSignature([this, keep](const Signature &signature) { signatureArrived(signature); });
+}
+
+void ImageUpload::requestSignature(std::function<void(const Signature &)> done)
+{
+    auto keep = m_screen->shared_from_this();
     ScreenRequest(Endpoint::CommonController_saveFileSignature)
         .freshClient() // no X-Requested-With header
         .withoutReplyLog()
-        .onReply([this, keep](const ReplyEnvelope &, const QJsonValue &reply) {
+        .onReply([keep, done](const ReplyEnvelope &, const QJsonValue &reply) {
             const QJsonObject object = Json::object(reply);
-            const QString policy = requiredText(object, QStringLiteral("policy"));
-            const QString signature = requiredText(object, QStringLiteral("signature"));
-            if (policy.isEmpty() || signature.isEmpty()) {
-                if (m_options.strict) {
-                    uploadFailed(QStringLiteral("signature reply without policy or signature"));
-                    return;
-                }
-                signatureFailed(QStringLiteral("signature reply without policy or signature"));
-                return;
-            }
-            str1 = policy;
-            str2 = signature;
-            qCDebug(lcShop).noquote() << "policy" << str1.size() << "chars, signature" << str2.size() << "chars";
-            tr();
+            Signature s;
+            s.policy = requiredText(object, QStringLiteral("policy"));
+            s.signature = requiredText(object, QStringLiteral("signature"));
+            s.answered = true;
+            done(s);
         })
-        .onFailure([this, keep](const HttpError &error) { signatureFailed(error.description()); })
+        .onFailure([keep, done](const HttpError &error) {
+            Signature s;
+            s.error = error.description();
+            done(s);
+        })
         .send();
+}
+
+void ImageUpload::signatureArrived(const Signature &signature)
+{
+    if (!signature.answered) {
+        signatureFailed(signature.error);
+        return;
+    }
+    if (signature.policy.isEmpty() || signature.signature.isEmpty()) {
+        if (m_options.strict) {
+            uploadFailed(QStringLiteral("signature reply without policy or signature"));
+            return;
+        }
+        signatureFailed(QStringLiteral("signature reply without policy or signature"));
+        return;
+    }
+    str1 = signature.policy;
+    str2 = signature.signature;
+    qCDebug(lcShop).noquote() << "policy" << str1.size() << "chars, signature" << str2.size() << "chars";
+    tr();
 }
 
 void ImageUpload::signatureFailed(const QString &why)

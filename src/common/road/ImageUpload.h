@@ -59,8 +59,9 @@ public:
     // The steps, in calling order.
     void presentPicker();
     void didFinishPickingImage(ImagePicker &picker, const QImage &image);
-    // What follows the pick: the re-encoding, the scratch file, the
-    // signature request and the upload of a picked image.
+    // What follows the pick: the HUD, then the re-encoding into the scratch
+    // file (on a worker) and the signature request side by side, then the
+    // upload of the scratch file.
     void send(const QImage &image);
     QByteArray imageData(const QImage &image) const;
     void saveImage(const QImage &image, const QString &name);
@@ -79,6 +80,16 @@ public:
     QPointer<Hud> hud;
 
 private:
+    struct Signature {
+        bool answered = false; // false: the request failed (error says why)
+        QString policy;
+        QString signature;
+        QString error;
+    };
+    // The tier bytes of a picture: its quality-1.0 size picks the quality.
+    static QByteArray tierData(const QImage &image, Tiers tiers);
+    void requestSignature(std::function<void(const Signature &)> done);
+    void signatureArrived(const Signature &signature);
     void signatureFailed(const QString &why);
     void uploadFailed(const QString &why);
 

@@ -24,6 +24,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImagePicker.h"
 #include "platform/Images.h"
+#include "platform/Background.h"
 #include "platform/JpegEncoder.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
@@ -731,10 +732,20 @@ void D0_task_View::postLogin()
     removeHud();
     hud = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<D0_task_View>();
+    auto pending = std::make_shared<PendingJpeg>();
+    m_pendingJpeg = pending;
+    std::weak_ptr<D0_task_View> weak = self;
+    Background::run<QByteArray>([image = tempPic] { return JpegEncoder::encode(image, 1.0); },
+                                [weak, pending](QByteArray data) {
+                                    pending->data = std::move(data);
+                                    auto screen = weak.lock();
+                                    if (screen && pending->signatureIn && screen->m_pendingJpeg == pending)
+                                        screen->mm123_num();
+                                });
     ScreenRequest(Endpoint::CommonController_saveFileSignature)
         .freshClient()
         .from(self)
-        .onReply([self](const ReplyEnvelope &reply) {
+        .onReply([self, pending](const ReplyEnvelope &reply) {
             const QString policy = requiredText(reply.object(), QStringLiteral("policy"));
             const QString signature = requiredText(reply.object(), QStringLiteral("signature"));
             // The storage refuses a form without both; nothing is sent.
@@ -744,7 +755,9 @@ void D0_task_View::postLogin()
             }
             self->str1 = policy;
             self->str2 = signature;
-            self->mm123_num();
+            pending->signatureIn = true;
+            if (pending->data && self->m_pendingJpeg == pending)
+                self->mm123_num();
         })
         .onFailure([self](const HttpError &error) { self->signatureFailed(error.description()); })
         .send();
@@ -759,7 +772,9 @@ void D0_task_View::signatureFailed(const QString &why)
 
 void D0_task_View::mm123_num()
 {
-    const QByteArray data = JpegEncoder::encode(tempPic, 1.0);
+    const QByteArray data = m_pendingJpeg && m_pendingJpeg->data ? *m_pendingJpeg->data
+                                                                  : JpegEncoder::encode(tempPic, 1.0);
+    m_pendingJpeg.reset();
     const QString stamp = NetflowUpload::timestamp(Clock::instance().now());
     const QList<QPair<QString, QString>> fields{
         {QStringLiteral("filename"), stamp},

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class AlertView;
@@ -123,6 +124,13 @@ public:
     QString str2; // signature
     QByteArray receivedata;
     QString info_tip_str;
+    // The full-quality JPEG of tempPic, encoded on a worker while the
+    // signature request is in flight; the upload goes once both are in.
+    struct PendingJpeg {
+        std::optional<QByteArray> data;
+        bool signatureIn = false;
+    };
+    std::shared_ptr<PendingJpeg> m_pendingJpeg;
 
     // Views.
     QPointer<Hud> hud;
