@@ -191,6 +191,25 @@ TEST_F(FreeTrialRoutesTest, PicturesAreServedAtTheAddressesTheRepliesName)
     EXPECT_EQ(QImage::fromData(get(desc.at(1).toString())).size(), QSize(300, 100));
 }
 
+TEST_F(FreeTrialRoutesTest, AddedTrialsCarryTheirPictures)
+{
+    EXPECT_EQ(admin("/_admin/freetrial/addTrials?count=2&desc=20"), "2\n");
+    const QJsonArray trials = post("/FreeTrialController/availableTrials", {{"pn", "2"}, {"ps", "10"}})
+                                  .value("res").toArray();
+    ASSERT_EQ(trials.size(), 4) << "twelve seeds and two more";
+    const QJsonObject added = trials.last().toObject();
+    QString address = added.value("itemImgPath").toString();
+    address.replace("_310x310.jpg", "_460x460.jpg");
+    EXPECT_EQ(QImage::fromData(get(address)).size(), QSize(460, 460));
+
+    const QJsonArray desc = post("/FreeTrialController/showClientTrial",
+                                 {{"missionId", QString::number(added.value("missionId").toInteger())}})
+                                .value("res").toObject().value("descImgList").toArray();
+    ASSERT_EQ(desc.size(), 20);
+    for (const QJsonValue &picture : desc)
+        EXPECT_FALSE(QImage::fromData(get(picture.toString())).isNull()) << picture.toString().toStdString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)

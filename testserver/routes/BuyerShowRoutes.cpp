@@ -451,6 +451,70 @@ Reply adminAddAccount(const RecordedRequest &rq, RouteContext &ctx)
     return plain(200, QByteArray::number(id) + '\n');
 }
 
+// More missions for long halls: copies of the seeds in turn, each with
+// its own id and the seed's pictures (drawn once per seed).
+Reply adminAddMissions(const RecordedRequest &rq, RouteContext &ctx)
+{
+    const int count = qBound(0, QUrlQuery(rq.query).queryItemValue(QStringLiteral("count")).toInt(), 100000);
+    if (count == 0)
+        return plain(400, "count must be 1 to 100000\n");
+    QSqlDatabase db = ctx.database();
+    const int seeds = int(std::size(kMissions));
+    QList<QByteArray> small, large;
+    for (const SeedMission &m : kMissions) {
+        small.append(itemPicture(QString::fromUtf8(m.title), m.colour, 310));
+        large.append(itemPicture(QString::fromUtf8(m.title), m.colour, 460));
+    }
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO bs_missions (item_title, item_price, basic_bonus, send_back,"
+                             " search_word, search_tip, start_price, end_price, seller_qq, compare_item_num,"
+                             " view_time_minute, view_other_num, chatting_type, quota, colour)"
+                             " SELECT item_title, item_price, basic_bonus, send_back, search_word, search_tip,"
+                             " start_price, end_price, seller_qq, compare_item_num, view_time_minute,"
+                             " view_other_num, chatting_type, quota, colour FROM bs_missions WHERE id = ?"));
+    for (int i = 0; i < count; ++i) {
+        q.addBindValue(i % seeds + 1);
+        if (!q.exec())
+            break;
+        const qint64 id = q.lastInsertId().toLongLong();
+        ctx.store.putFile(pictureKey(id, 310), "image/jpeg", small.at(i % seeds));
+        ctx.store.putFile(pictureKey(id, 460), "image/jpeg", large.at(i % seeds));
+    }
+    db.commit();
+    return plain(200, QByteArray::number(count) + '\n');
+}
+
+// Approved acceptances (status 5) for the demo member, one per mission in
+// turn from the newest, for long lists of "通过审核".
+Reply adminAddAccepts(const RecordedRequest &rq, RouteContext &ctx)
+{
+    const int count = qBound(0, QUrlQuery(rq.query).queryItemValue(QStringLiteral("count")).toInt(), 100000);
+    if (count == 0)
+        return plain(400, "count must be 1 to 100000\n");
+    QSqlDatabase db = ctx.database();
+    QList<qint64> missions;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT id FROM bs_missions ORDER BY id DESC")))
+        while (q.next())
+            missions.append(q.value(0).toLongLong());
+    if (missions.isEmpty())
+        return plain(404, "no missions\n");
+    db.transaction();
+    q.prepare(QStringLiteral("INSERT INTO bs_accepts (member, mission, account_name, buyer_qq, status, finished,"
+                             " create_ts) VALUES (?, ?, 'tb_demo_buyer', '10086001', 5, 0, ?)"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < count; ++i) {
+        q.addBindValue(ctx.member);
+        q.addBindValue(missions.at(i % missions.size()));
+        q.addBindValue(now + i);
+        if (!q.exec())
+            break;
+    }
+    db.commit();
+    return plain(200, QByteArray::number(count) + '\n');
+}
+
 void seed(Store &store, QSqlDatabase db)
 {
     QSqlQuery q(db);
@@ -535,6 +599,8 @@ void registerBuyerShowRoutes(Store &store)
                                " status INTEGER NOT NULL, finished INTEGER NOT NULL DEFAULT 0,"
                                " cancel_type INTEGER, complaint TEXT,"
                                " create_ts INTEGER NOT NULL)"));
+    // The hall counts each mission's acceptances.
+    create.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS bs_accepts_mission ON bs_accepts (mission, status)"));
     if (fresh)
         seed(store, db);
     storePictures(store, db);
@@ -551,6 +617,8 @@ void registerBuyerShowRoutes(Store &store)
     registerRoute(QStringLiteral("/_admin/buyerShow/setStatus"), false, adminSetStatus);
     registerRoute(QStringLiteral("/_admin/buyerShow/accepts"), false, adminList);
     registerRoute(QStringLiteral("/_admin/buyerShow/addAccount"), false, adminAddAccount);
+    registerRoute(QStringLiteral("/_admin/buyerShow/addMissions"), false, adminAddMissions);
+    registerRoute(QStringLiteral("/_admin/buyerShow/addAccepts"), false, adminAddAccepts);
 }
 
 } // namespace testserver

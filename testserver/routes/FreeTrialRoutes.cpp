@@ -24,6 +24,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -586,7 +587,8 @@ void registerFreeTrialRoutes(Store &store)
 
     // Admin (the demo member; ?order=ID for one application):
     // the draw (?result=lose: not drawn), the review of the browsing
-    // screenshots, and more trials (?count=N) for long lists.
+    // screenshots, and more trials (?count=N, with pictures; &desc=N
+    // description pictures each) for long lists.
     registerRoute(QStringLiteral("/_admin/freetrial/draw"), false, [](const RecordedRequest &rq, RouteContext &ctx) {
         const bool lose = QUrlQuery(rq.query).queryItemValue(QStringLiteral("result")) == QLatin1String("lose");
         return moveOrders(rq, ctx, 4, lose ? 16 : 32);
@@ -595,12 +597,34 @@ void registerFreeTrialRoutes(Store &store)
         return moveOrders(rq, ctx, 40, 64);
     });
     registerRoute(QStringLiteral("/_admin/freetrial/addTrials"), false, [](const RecordedRequest &rq, RouteContext &ctx) {
-        const int count = pagingValue(QUrlQuery(rq.query).queryItemValue(QStringLiteral("count")), 1, 100000);
+        const QUrlQuery query(rq.query);
+        const int count = pagingValue(query.queryItemValue(QStringLiteral("count")), 1, 100000);
+        // ?desc=N: each new trial has N description pictures (at most 50).
+        const int descCount = qBound(0, query.queryItemValue(QStringLiteral("desc")).toInt(), 50);
         QSqlDatabase db = ctx.database();
-        db.transaction();
         const int seeds = int(std::size(kTrials));
-        for (int i = 0; i < count; ++i)
-            insertTrial(db, kTrials[i % seeds], 0);
+        // Pictures are drawn once per seed (and per description size) and
+        // stored under every new trial's own addresses.
+        QHash<int, QByteArray> mains, descs;
+        db.transaction();
+        for (int i = 0; i < count; ++i) {
+            const int seed = i % seeds;
+            const TrialSeed &s = kTrials[seed];
+            const qint64 id = insertTrial(db, s, descCount);
+            if (id == 0)
+                continue;
+            const QColor colour = QColor::fromRgb(s.colour);
+            if (!mains.contains(seed))
+                mains.insert(seed, jpeg(picture({460, 460}, colour, QString::fromUtf8(s.title))));
+            ctx.store.putFile(mainPicturePath(id) + QStringLiteral("_460x460.jpg"), "image/jpeg", mains.value(seed));
+            for (int d = 0; d < descCount; ++d) {
+                const int key = seed * 100 + d;
+                if (!descs.contains(key))
+                    descs.insert(key, jpeg(picture(kDescSizes[d % 4], colour.darker(110 + 5 * (d % 10)),
+                                                   QStringLiteral("详情 %1").arg(d + 1))));
+                ctx.store.putFile(descPicturePath(id, d), "image/jpeg", descs.value(key));
+            }
+        }
         db.commit();
         return plain(200, QByteArray::number(count) + '\n');
     });

@@ -3,6 +3,7 @@
 // through its statuses, with the admin helpers.
 #include "BuyerShowFixture.h"
 
+#include <QImage>
 #include <QJsonArray>
 
 namespace bp = buyershow::path;
@@ -32,6 +33,26 @@ TEST_F(BuyerShowServerTest, HallPagesHoldTheSeededMissionsWithTheirDetails)
         EXPECT_TRUE(m["detail"].toObject()["itemImgPath"].toString().contains(QStringLiteral("_310x310.jpg")));
     }
     EXPECT_EQ(sendBack, (QSet<int>{0, 1}));
+}
+
+TEST_F(BuyerShowServerTest, AdminAddsMissionsWithPicturesAndApprovedAcceptances)
+{
+    EXPECT_EQ(admin("/_admin/buyerShow/addMissions?count=0"), "count must be 1 to 100000\n");
+    EXPECT_EQ(admin("/_admin/buyerShow/addMissions?count=20"), "20\n");
+    const QJsonArray hall = call(bp::availableMissions, {{"pn", "1"}, {"ps", "100"}})["res"].toArray();
+    ASSERT_EQ(hall.size(), 33) << "thirteen seeds and twenty more";
+    const QString picture = hall.last()["detail"]["itemImgPath"].toString();
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(picture)));
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
+    EXPECT_EQ(QImage::fromData(reply->readAll()).size(), QSize(310, 310)) << picture.toStdString();
+    reply->deleteLater();
+
+    EXPECT_EQ(admin("/_admin/buyerShow/addAccepts?count=25"), "25\n");
+    const QJsonArray approved = call(bp::searchAccepts, {{"pn", "1"}, {"ps", "100"}, {"status", "5"}})["res"].toArray();
+    EXPECT_EQ(approved.size(), 25);
+    EXPECT_EQ(call(bp::availableMissions, {{"pn", "1"}, {"ps", "100"}})["res"].toArray().size(), 33)
+        << "one acceptance a mission leaves every quota open";
 }
 
 TEST_F(BuyerShowServerTest, ReservationChecksPhotosAccountAndQQ)
