@@ -1,13 +1,17 @@
 // Lists: a table and a two-column collection view of mission-like rows
 // (a picture and three labels), 1,000 and 10,000 of them, against a bare
 // QListView whose delegate paints the same content, measured in the same
-// run, A/B interleaved with the order swapped each round. For each: the
-// reload plus the first paint, and scrolling from top to bottom one screen
-// at a time with a paint after each step. Also the longest single step
-// while scrolling (one turn of the event loop), whether the reload stays
-// flat from 1,000 to 10,000 rows, and memory. Prints ratios; not a test.
+// run through ab::run (client and baseline alternate, the order swapped each
+// round). For each: the reload plus the first paint, and scrolling from top
+// to bottom one screen at a time with a paint after each step. Also the
+// longest single step while scrolling (one turn of the event loop), whether
+// the client's reload stays flat from 1,000 to 10,000 rows, and the cell
+// widgets alive at the end. One RESULT line per measure; --rounds N.
+// Not a test.
 #include "platform/Controls.h"
 #include "platform/TableView.h"
+
+#include "AbBench.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -27,7 +32,6 @@ namespace {
 constexpr int kWidth = 375;
 constexpr int kHeight = 603;
 constexpr int kRowHeight = 85;
-constexpr int kRounds = 7;
 
 QString title(int r) { return QStringLiteral("任务 %1 浏览收藏加购").arg(r); }
 QString price(int r) { return QStringLiteral("¥%1.%2").arg(10 + r % 90).arg(r % 100, 2, 10, QLatin1Char('0')); }
@@ -236,12 +240,6 @@ Timing runBare(BareList &b, int n)
         [&b] { return double(b.view->verticalScrollBar()->maximum() + kHeight); });
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 long statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -253,19 +251,17 @@ long statusKb(const char *key)
     return 0;
 }
 
-struct Ratios {
-    std::vector<double> r;
-    std::vector<double> client;
-    std::vector<double> bare;
-};
-
-void result(const char *name, const Ratios &x, double aim, const char *unit = "ms")
+// Stats of measures taken alongside the one ab::run records, by round
+// (the warm-up round left out).
+ab::Stats alongside(const std::vector<double> &client, const std::vector<double> &baseline, size_t warmup)
 {
-    std::vector<double> r = x.r;
-    std::sort(r.begin(), r.end());
-    const double med = median(r);
-    std::printf("RESULT %s | %.2f %s | %.2f %s | %.2f/%.2f/%.2f | <= %.1fx | %s\n", name, median(x.client), unit,
-                median(x.bare), unit, r.front(), med, r.back(), aim, med <= aim ? "meets" : "misses");
+    ab::Stats s;
+    for (size_t i = warmup; i < client.size() && i < baseline.size(); ++i) {
+        s.client.push_back(client[i]);
+        s.baseline.push_back(baseline[i]);
+        s.ratios.push_back(client[i] / std::max(1e-9, baseline[i]));
+    }
+    return s;
 }
 
 } // namespace
@@ -275,70 +271,74 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int rounds = ab::roundsArgument(app.arguments(), 7);
+    constexpr int kWarmup = 1;
+    constexpr double kAim = 1.5;
+    constexpr double kStallMs = 16;
 
-    struct Case {
-        const char *kind;
-        bool grid;
-        int rows;
-    };
-    const Case cases[] = {{"table", false, 1000}, {"table", false, 10000}, {"grid", true, 1000}, {"grid", true, 10000}};
-
-    const long rssStart = statusKb("VmRSS:");
     ClientList clientTable(false), clientGrid(true);
     BareList bareTable(false), bareGrid(true);
-    // Warm-up: fonts, styles, pools.
-    runClient(clientTable, 1000);
-    runBare(bareTable, 1000);
-    runClient(clientGrid, 1000);
-    runBare(bareGrid, 1000);
 
-    double longestStall = 0;
-    std::vector<double> reloadByRows[2][2]; // [grid][1k/10k] client reload medians
-    for (const Case &c : cases) {
-        Ratios reload, scroll;
-        ClientList &client = c.grid ? clientGrid : clientTable;
-        BareList &bare = c.grid ? bareGrid : bareTable;
-        for (int round = 0; round < kRounds; ++round) {
-            Timing a, b;
-            if (round % 2 == 0) {
-                a = runClient(client, c.rows);
-                b = runBare(bare, c.rows);
-            } else {
-                b = runBare(bare, c.rows);
-                a = runClient(client, c.rows);
-            }
-            reload.client.push_back(a.reloadMs);
-            reload.bare.push_back(b.reloadMs);
-            reload.r.push_back(a.reloadMs / std::max(1e-3, b.reloadMs));
-            scroll.client.push_back(a.scrollMs);
-            scroll.bare.push_back(b.scrollMs);
-            scroll.r.push_back(a.scrollMs / std::max(1e-3, b.scrollMs));
-            longestStall = std::max(longestStall, a.longestStepMs);
-            reloadByRows[c.grid][c.rows == 10000].push_back(a.reloadMs);
+    struct Kind {
+        const char *name;
+        ClientList &client;
+        BareList &bare;
+        ab::Stats reloadBy[2]; // 1,000 and 10,000 rows
+        double longestClient = 0, longestBare = 0;
+    };
+    Kind kinds[] = {{"table", clientTable, bareTable, {}}, {"grid", clientGrid, bareGrid, {}}};
+    for (Kind &k : kinds) {
+        for (int size = 0; size < 2; ++size) {
+            const int n = size ? 10000 : 1000;
+            std::vector<double> scrollClient, scrollBare, stepClient, stepBare;
+            const ab::Stats reload = ab::run(
+                rounds, kWarmup,
+                [&]() -> std::optional<double> {
+                    const Timing t = runClient(k.client, n);
+                    scrollClient.push_back(t.scrollMs);
+                    stepClient.push_back(t.longestStepMs);
+                    return t.reloadMs;
+                },
+                [&]() -> std::optional<double> {
+                    const Timing t = runBare(k.bare, n);
+                    scrollBare.push_back(t.scrollMs);
+                    stepBare.push_back(t.longestStepMs);
+                    return t.reloadMs;
+                });
+            k.reloadBy[size] = reload;
+            // The warm-up round paints for the first time (fonts, glyph
+            // caches): its steps are not the list's.
+            for (size_t i = kWarmup; i < stepClient.size(); ++i)
+                k.longestClient = std::max(k.longestClient, stepClient[i]);
+            for (size_t i = kWarmup; i < stepBare.size(); ++i)
+                k.longestBare = std::max(k.longestBare, stepBare[i]);
+            const QString what = QStringLiteral("list %1 of %2 rows").arg(QLatin1String(k.name)).arg(n);
+            ab::printResult(what + QStringLiteral(": reloadData + first paint, against QListView"), reload, "ms", kAim);
+            ab::printResult(what + QStringLiteral(": scroll top to bottom a screen at a time, against QListView"),
+                            alongside(scrollClient, scrollBare, kWarmup), "ms", kAim);
         }
-        const QByteArray reloadName = QStringLiteral("list %1 of %2: reloadData + first paint, against QListView")
-                                          .arg(QLatin1String(c.kind))
-                                          .arg(c.rows)
-                                          .toUtf8();
-        const QByteArray scrollName = QStringLiteral("list %1 of %2: scroll top to bottom a screen at a time, against QListView")
-                                          .arg(QLatin1String(c.kind))
-                                          .arg(c.rows)
-                                          .toUtf8();
-        result(reloadName.constData(), reload, 1.5);
-        result(scrollName.constData(), scroll, 1.5);
     }
-    for (int g = 0; g < 2; ++g) {
-        const double small = median(reloadByRows[g][0]);
-        const double large = median(reloadByRows[g][1]);
-        const double ratio = large / std::max(1e-3, small);
-        std::printf("RESULT list %s reload, 10000 rows against 1000 | %.2f ms | %.2f ms | %.2f/%.2f/%.2f | <= 1.5x | %s\n",
-                    g ? "grid" : "table", large, small, ratio, ratio, ratio, ratio <= 1.5 ? "meets" : "misses");
+    for (const Kind &k : kinds) {
+        // The client's own reload at 10,000 rows against 1,000, round by round.
+        ab::Stats flat = alongside(k.reloadBy[1].client, k.reloadBy[0].client, 0);
+        ab::printResult(QStringLiteral("list %1 reload, 10000 rows against 1000 (client)").arg(QLatin1String(k.name)),
+                        flat, "ms", kAim);
     }
-    std::printf("RESULT list longest step while scrolling (one event-loop turn) | %.2f ms | | | <= 16 ms | %s\n",
-                longestStall, longestStall <= 16 ? "meets" : "misses");
+    for (const Kind &k : kinds) {
+        const bool meets = k.longestClient <= kStallMs;
+        std::printf("RESULT list %s longest scroll step, one event-loop turn (worst of the recorded rounds) | %s | %s | %.2f/%.2f/%.2f | <= %.0f ms | %s\n",
+                    k.name, qPrintable(ab::figure(k.longestClient, "ms")), qPrintable(ab::figure(k.longestBare, "ms")),
+                    k.longestClient / std::max(1e-9, k.longestBare), k.longestClient / std::max(1e-9, k.longestBare),
+                    k.longestClient / std::max(1e-9, k.longestBare), kStallMs, meets ? "meets" : "misses");
+    }
+    // Memory: only the cells in view plus the margin above and below exist.
+    const auto inView = [](double pitch, int columns) {
+        return columns * (int(std::ceil((kHeight + 2 * ReusingScrollView::kMargin) / pitch)) + 1);
+    };
+    const int bound = inView(kRowHeight, 1) + inView(kRowHeight + clientGrid.grid->minimumLineSpacing, 2);
     const long live = clientTable.table->cellCount() + clientTable.table->pooledCount() + clientGrid.grid->cellCount()
                       + clientGrid.grid->pooledCount();
-    std::printf("RESULT list memory: cell widgets alive in both 10000-row lists %ld; RSS +%.1f MB over the run, peak %.1f MB | | | | | info\n",
-                live, (statusKb("VmRSS:") - rssStart) / 1024.0, statusKb("VmHWM:") / 1024.0);
+    std::printf("RESULT list cell widgets alive after both 10000-row lists (peak RSS %.1f MB) | %ld | - | - | <= %d (in view plus margin) | %s\n",
+                statusKb("VmHWM:") / 1024.0, live, bound, live <= bound ? "meets" : "misses");
     return 0;
 }

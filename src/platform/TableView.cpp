@@ -287,6 +287,8 @@ void ReusingScrollView::relayout(bool reloadAll, const QList<int> &sections)
         m_tallestSlot = std::max(m_tallestSlot, s.frame.height());
     applyContentSize();
     layoutArea();
+    if (!m_inLayout)
+        hideUnplaced();
 }
 
 void ReusingScrollView::applyContentSize()
@@ -367,6 +369,7 @@ void ReusingScrollView::layoutArea()
         m_keyOf.insert(view, key);
     }
     m_inLayout = false;
+    hideUnplaced();
     for (const QPointer<QWidget> &view : std::exchange(m_retired, {}))
         if (view && !m_keyOf.contains(view.data()))
             view->deleteLater(); // later: it may be the cell whose tap got us here
@@ -378,17 +381,28 @@ void ReusingScrollView::release(const Key &key, QWidget *view)
     if (!view)
         return;
     m_keyOf.remove(view);
+    const QString identifier = key.first == Kind::Cell ? reuseIdentifier(view) : QString();
+    if (!identifier.isEmpty()) {
+        // Most pooled cells are taken again in the same layout: hiding and
+        // showing them again would cost more than their whole move, so only
+        // those still in the pool at its end are hidden.
+        m_pool[identifier].append(view);
+        m_unplaced.append(view);
+        return;
+    }
     view->hide();
     if (key.first == Kind::TableFooter)
         return; // the table keeps its footer view
-    const QString identifier = reuseIdentifier(view);
-    if (key.first == Kind::Cell && !identifier.isEmpty()) {
-        m_pool[identifier].append(view);
-        return;
-    }
     // Not reusable: deleted at the end of this layout, unless the data source
     // hands it back before then.
     m_retired.append(view);
+}
+
+void ReusingScrollView::hideUnplaced()
+{
+    for (const QPointer<QWidget> &view : std::exchange(m_unplaced, {}))
+        if (view && !m_keyOf.contains(view.data()))
+            view->hide();
 }
 
 void ReusingScrollView::updateOverlay()

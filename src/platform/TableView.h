@@ -191,6 +191,7 @@ private:
         QRectF frame;
     };
     void release(const Key &key, QWidget *view);
+    void hideUnplaced();
     void applyContentSize();
     void stopOffsetAnimation();
 
@@ -202,6 +203,7 @@ private:
     QHash<QString, QList<QPointer<QWidget>>> m_pool;
     QHash<QString, std::function<QWidget *()>> m_forms;
     QList<QPointer<QWidget>> m_retired;
+    QList<QPointer<QWidget>> m_unplaced; // pooled in this layout, still shown
     bool m_inLayout = false;
     bool m_scrollEnabled = true;
     bool m_alwaysBounce = false;

@@ -45,6 +45,14 @@ public:
 
     // Every cell widget alive in the list, pooled ones included.
     static int liveCells(ReusingScrollView *list) { return int(list->contentView()->findChildren<RowCell *>().size()); }
+    // Cell widgets drawn: a pooled cell left shown would show a stale row.
+    static int shownCells(ReusingScrollView *list)
+    {
+        int n = 0;
+        for (RowCell *cell : list->contentView()->findChildren<RowCell *>())
+            n += cell->isVisibleTo(list->contentView()) ? 1 : 0;
+        return n;
+    }
 
     // Each row or item meeting the visible area has its cell, at its place,
     // showing its own row.
@@ -117,6 +125,7 @@ TEST_F(ListViewTest, ScrollingAThousandRowsKeepsOnlyTheRowsInView)
     int steps = 0;
     while (true) {
         ASSERT_LE(liveCells(table), bound) << "at offset " << table->contentOffset().y();
+        ASSERT_EQ(shownCells(table), table->cellCount()) << "pooled cells are hidden";
         expectVisibleCellsShowTheirRows(table, 1000);
         if (HasFatalFailure() || table->isAtBottom())
             break;
@@ -135,6 +144,13 @@ TEST_F(ListViewTest, ScrollingAThousandRowsKeepsOnlyTheRowsInView)
     table->reloadData();
     EXPECT_EQ(RowCell::made, before);
     expectVisibleCellsShowTheirRows(table, 1000);
+
+    // A reload down to two rows leaves the other cells pooled and hidden.
+    table->numberOfRows = [](int) { return 2; };
+    table->reloadData();
+    EXPECT_EQ(table->cellCount(), 2);
+    EXPECT_EQ(shownCells(table), 2);
+    EXPECT_GT(table->pooledCount(QStringLiteral("cell")), 0);
 
     // Cells made without an identifier are not kept once out of view.
     delete table;
