@@ -59,6 +59,8 @@ TEST(EnvelopeTest, IntegerTextAndFenOfEveryKindOfValue)
     EXPECT_EQ(Json::text(QJsonValue(QJsonValue::Undefined)), "");
     // Integers beyond 2^53 keep their exact value.
     EXPECT_EQ(Json::integer(parse("9007199254740993")), 9007199254740993LL);
+    EXPECT_EQ(Json::fen(parse("9007199254740993")), 9007199254740993LL);
+    EXPECT_EQ(Json::fen(parse("-9007199254740993")), -9007199254740993LL);
 }
 
 TEST(EnvelopeTest, IdsKeepEveryDigitOfTheReply)

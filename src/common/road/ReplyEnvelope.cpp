@@ -148,8 +148,11 @@ int intValue(const QJsonValue &value)
 qint64 fen(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Double:
-        return rounded(value.toDouble());
+    case QJsonValue::Double: {
+        // Whole amounts keep every digit (beyond 2^53 too); others round.
+        const double d = value.toDouble();
+        return std::isfinite(d) && d == std::trunc(d) ? integerOfNumber(value) : rounded(d);
+    }
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
     case QJsonValue::String:
