@@ -1,6 +1,6 @@
 #pragma once
 // The widgets of the client's login screen as plain data (kind, frame,
-// text, picture), so that the launch benches can build the same window from
+// text, picture, font), so that the launch benches can build the same window from
 // bare Qt widgets.
 #include "accounts/View_login.h"
 #include "platform/Controls.h"
@@ -19,6 +19,7 @@ struct LoginItem
     QRect frame;
     QString text;
     QImage image;
+    QFont font;
 };
 
 inline std::vector<LoginItem> loginItems()
@@ -27,13 +28,13 @@ inline std::vector<LoginItem> loginItems()
     auto login = std::make_shared<View_login>();
     for (QWidget *w : login->view()->findChildren<QWidget *>()) {
         if (auto *l = qobject_cast<QLabel *>(w))
-            items.push_back({LoginItem::Text, w->geometry(), l->text(), {}});
+            items.push_back({LoginItem::Text, w->geometry(), l->text(), {}, w->font()});
         else if (auto *f = qobject_cast<QLineEdit *>(w))
-            items.push_back({LoginItem::Field, w->geometry(), f->placeholderText(), {}});
+            items.push_back({LoginItem::Field, w->geometry(), f->placeholderText(), {}, w->font()});
         else if (auto *b = qobject_cast<Button *>(w))
-            items.push_back({LoginItem::Push, w->geometry(), b->text(), b->image()});
+            items.push_back({LoginItem::Push, w->geometry(), b->text(), b->image(), w->font()});
         else if (auto *iv = qobject_cast<ImageView *>(w))
-            items.push_back({LoginItem::Picture, w->geometry(), {}, iv->image()});
+            items.push_back({LoginItem::Picture, w->geometry(), {}, iv->image(), w->font()});
     }
     return items;
 }
@@ -47,6 +48,6 @@ inline bool writeLoginItems(const QString &path, const QSize &windowSize, const 
     QDataStream out(&file);
     out << windowSize << qint32(items.size());
     for (const LoginItem &it : items)
-        out << qint32(it.kind) << it.frame << it.text << it.image;
+        out << qint32(it.kind) << it.frame << it.text << it.image << it.font;
     return out.status() == QDataStream::Ok;
 }

@@ -1,6 +1,7 @@
 // The baseline process of the whole-process launch bench: a bare Qt window
 // holding plain Qt widgets of the same kinds, frames, texts and pictures as
-// the client's login screen (read from the file the bench writes), shown,
+// the client's login screen, in the same fonts (read from the file the
+// bench writes), shown,
 // and the process ended right after its first painted frame, as the
 // client's --exit-after-first-frame does. Links Qt Widgets only.
 #include <QApplication>
@@ -60,7 +61,8 @@ int main(int argc, char **argv)
         QRect frame;
         QString text;
         QImage image;
-        in >> kind >> frame >> text >> image;
+        QFont font;
+        in >> kind >> frame >> text >> image >> font;
         QWidget *c = nullptr;
         switch (kind) {
         case 0: c = new QLabel(text, &window); break;
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
         case 2: { auto *b = new QPushButton(text, &window); b->setIcon(QPixmap::fromImage(image)); c = b; break; }
         default: { auto *l = new QLabel(&window); l->setPixmap(QPixmap::fromImage(image)); c = l; break; }
         }
+        c->setFont(font);
         c->setGeometry(frame);
     }
     app.installEventFilter(new FirstFrameExit(&window));

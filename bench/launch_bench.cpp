@@ -79,6 +79,7 @@ int main(int argc, char **argv)
             case LoginItem::Push: { auto *b = new QPushButton(it.text, w); b->setIcon(QPixmap::fromImage(it.image)); c = b; break; }
             case LoginItem::Picture: { auto *l = new QLabel(w); l->setPixmap(QPixmap::fromImage(it.image)); c = l; break; }
             }
+            c->setFont(it.font);
             c->setGeometry(it.frame);
             c->installEventFilter(&watch);
         }

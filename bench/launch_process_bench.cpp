@@ -3,8 +3,9 @@
 // half-second pause) against bare_window, a Qt-Widgets-only process that
 // builds the same widgets as the login screen and exits after its first
 // frame. The same data folder serves every client run, as on a relaunch.
-// Rounds alternate which process starts first. Also the peak memory (max
-// resident set) of both processes. Prints two RESULT lines; not a test.
+// Rounds alternate which process starts first. Also the CPU time and the
+// peak memory (max resident set) of both processes. Prints three RESULT
+// lines; not a test.
 #include "AbBench.h"
 #include "LoginItems.h"
 
@@ -26,7 +27,8 @@ namespace {
 
 struct Run
 {
-    double ms = 0;
+    double ms = 0;    // wall time from spawn to exit
+    double cpuMs = 0; // user + system time of the process
     double peakMb = 0;
 };
 
@@ -53,6 +55,8 @@ std::optional<Run> spawnAndWait(const QStringList &argv)
         return std::nullopt;
     Run r;
     r.ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    r.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+              + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     r.peakMb = usage.ru_maxrss / 1024.0;
     return r;
 }
@@ -81,12 +85,13 @@ int main(int argc, char **argv)
 
     // The client sleeps its half-second launch pause; that is taken off.
     constexpr double kPauseMs = 500;
-    std::vector<double> clientPeak, barePeak;
+    std::vector<double> clientPeak, barePeak, clientCpu, bareCpu;
     const ab::Side client = [&]() -> std::optional<double> {
         const std::optional<Run> r = spawnAndWait(clientArgs);
         if (!r)
             return std::nullopt;
         clientPeak.push_back(r->peakMb);
+        clientCpu.push_back(r->cpuMs);
         return r->ms - kPauseMs;
     };
     const ab::Side bare = [&]() -> std::optional<double> {
@@ -94,6 +99,7 @@ int main(int argc, char **argv)
         if (!r)
             return std::nullopt;
         barePeak.push_back(r->peakMb);
+        bareCpu.push_back(r->cpuMs);
         return r->ms;
     };
 
@@ -108,11 +114,18 @@ int main(int argc, char **argv)
     }
     ab::printResult(name, s, "ms", 1.10);
 
-    ab::Stats m;
-    m.client.assign(clientPeak.begin() + warmup, clientPeak.end());
-    m.baseline.assign(barePeak.begin() + warmup, barePeak.end());
-    for (size_t i = 0; i < m.client.size(); ++i)
-        m.ratios.push_back(m.client[i] / std::max(1e-9, m.baseline[i]));
-    ab::printExtraResult(memory, m, "MB", 10.0);
+    // The same rounds read as CPU time (user + system; the pause sleeps and
+    // costs none): steadier than wall time when the machine is loaded.
+    auto paired = [warmup](const std::vector<double> &a, const std::vector<double> &b) {
+        ab::Stats p;
+        p.client.assign(a.begin() + warmup, a.end());
+        p.baseline.assign(b.begin() + warmup, b.end());
+        for (size_t i = 0; i < p.client.size(); ++i)
+            p.ratios.push_back(p.client[i] / std::max(1e-9, p.baseline[i]));
+        return p;
+    };
+    ab::printResult(QStringLiteral("launch whole process, CPU time (vs a bare Qt window process)"),
+                    paired(clientCpu, bareCpu), "ms", 1.10);
+    ab::printExtraResult(memory, paired(clientPeak, barePeak), "MB", 10.0);
     return 0;
 }
