@@ -40,6 +40,48 @@ struct CannedReply {
     int trickleBytes = 0;
     int truncateTo = -1;  // announce the full Content-Length but send only this many bytes, then close
     int delayMs = 0;      // answer after this many real milliseconds
+
+    // The named replies tests give a path.
+    // A JSON body (200 unless told).
+    static CannedReply json(const QByteArray &body, int status = 200)
+    {
+        CannedReply r;
+        r.status = status;
+        r.body = body;
+        return r;
+    }
+    // An error page: a status other than 200 with an HTML body.
+    static CannedReply statusPage(int status, const QByteArray &html = "<html>error</html>")
+    {
+        CannedReply r;
+        r.status = status;
+        r.contentType = "text/html";
+        r.body = html;
+        return r;
+    }
+    // Any other body (a picture, a plain text, a wrong content type).
+    static CannedReply content(const QByteArray &contentType, const QByteArray &body, int status = 200)
+    {
+        CannedReply r;
+        r.status = status;
+        r.contentType = contentType;
+        r.body = body;
+        return r;
+    }
+    // The connection closed without any response.
+    static CannedReply dropped()
+    {
+        CannedReply r;
+        r.drop = true;
+        return r;
+    }
+    // No answer at all; the connection stays open.
+    static CannedReply hanging()
+    {
+        CannedReply r;
+        r.hang = true;
+        return r;
+    }
 };
 
 // One part of a multipart/form-data body. Plain form fields have an empty fileName.

@@ -140,7 +140,7 @@ void Register_View::mn()
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("验证码请求成功");
     request.delegate = [self](AlertView &a, int i) { self->alertView(a, i); };
-    request.onReply = [self](const QJsonValue &json, const ReplyEnvelope &reply) {
+    request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
         qCDebug(lcAccounts) << "isOk" << reply.isOk();
         self->m_mag = reply.msg();
     };

@@ -285,7 +285,7 @@ TEST_F(FindMimaTest, CodeRepliesOtherThanSentStartNoCountdown)
         {"refused", json(R"({"isOk":0,"msg":"该手机号未注册"})"), "获取验证码失败", "该手机号未注册"},
         {"no isOk, no msg", json("{}"), "获取验证码失败", ""},
         {"other isOk", json(R"({"isOk":3,"msg":"x"})"), nullptr, nullptr},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, nullptr, nullptr},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr},
         {"not JSON", json("{oops"), nullptr, nullptr},
     };
     startServer();
@@ -386,7 +386,7 @@ TEST_F(FindMimaTest, ResetRepliesOtherThanSuccessKeepTheForm)
         {"refused", json(R"({"isOk":0,"msg":"验证码错误"})"), "密码重置失败", "验证码错误", Find_mima::kResetFailedTag},
         {"no isOk, no msg", json("{}"), "密码重置失败", "", Find_mima::kResetFailedTag},
         {"other isOk", json(R"({"isOk":7,"msg":"x"})"), nullptr, nullptr, 0},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, "网络繁忙", "请重新操作", 0},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), "网络繁忙", "请重新操作", 0},
         {"not JSON", json("{oops"), "网络繁忙", "请重新操作", 0},
     };
     startServer();

@@ -21,11 +21,6 @@ using testserver::TestServer;
 
 namespace {
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 struct Form {
     QString mobile = QStringLiteral("13912345678");
     QString code = QStringLiteral("123456");
@@ -37,7 +32,7 @@ struct Form {
 
 CannedReply json(const char *body, int status = 200)
 {
-    return CannedReply{status, "application/json", body};
+    return CannedReply::json(body, status);
 }
 
 QStringList keysOf(const testserver::RecordedRequest &rq)
@@ -150,8 +145,9 @@ TEST_F(RegisterViewTest, LaysOutTheFormAsDrawn)
         QWidget *w = s->view()->findChild<QWidget *>(QString::fromLatin1(it.name));
         ASSERT_TRUE(w) << it.name;
         EXPECT_EQ(ui::frame(w), it.frame) << it.name;
-        if (it.placeholder)
+        if (it.placeholder) {
             EXPECT_EQ(qobject_cast<TextField *>(w)->placeholderText(), QString::fromUtf8(it.placeholder)) << it.name;
+        }
     }
     EXPECT_EQ(ui::backgroundColor(find<Label>(s, "status_band")), ui::rgb(0.15, 0.51, 0.80));
     EXPECT_EQ(find<Button>(s, "back")->title(), QStringLiteral("    免费注册"));
@@ -273,7 +269,7 @@ TEST_F(RegisterViewTest, CodeRequestRepliesAndTheCountdown)
         {"no isOk", json(R"({"msg":"稍后再试"})"), "获取验证码失败", "稍后再试", false},
         {"nothing at all", json(R"({})"), "获取验证码失败", "", false},
         {"isOk 2", json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, false},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, nullptr, nullptr, false},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr, false},
         {"not JSON", json("{oops"), nullptr, nullptr, false},
     };
     int sent = 0;
@@ -389,8 +385,8 @@ TEST_F(RegisterViewTest, RegistrationRepliesAndTheWayBack)
         {"no isOk", json(R"({"msg":"该手机号已注册"})"), "注册失败", "该手机号已注册", 0},
         {"nothing at all", json("{}"), "注册失败", "", 0},
         {"isOk 2", json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, 0},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, "网络繁忙", "请重新操作", 0},
-        {"wrong content type", CannedReply{200, "image/png", "{}"}, "网络繁忙", "请重新操作", 0},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), "网络繁忙", "请重新操作", 0},
+        {"wrong content type", CannedReply::content("image/png", "{}"), "网络繁忙", "请重新操作", 0},
     };
     int sent = 0;
     for (const auto &c : cases) {

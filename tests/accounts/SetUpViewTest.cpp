@@ -35,14 +35,9 @@ using testserver::CannedReply;
 
 namespace {
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 CannedReply json(const QByteArray &body, int status = 200)
 {
-    return CannedReply{status, "application/json", body};
+    return CannedReply::json(body, status);
 }
 
 enum class Outcome { LoggedOut, Failed, Closed };
@@ -290,7 +285,7 @@ TEST_F(SetUpViewTest, LogoutRepliesDecideBetweenLoginScreenFailureAndClosing)
         {"isOk 0", json(R"({"isOk":0,"msg":"不行"})"), Outcome::Failed},
         {"no isOk", json(R"({"msg":"?"})"), Outcome::Failed},
         {"isOk 2", json(R"({"isOk":2})"), Outcome::Failed},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, Outcome::Failed},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), Outcome::Failed},
         {"session ended, isOk 0", json(R"({"isOk":0,"needWarnLogin":1,"msg":"登录已失效"})"), Outcome::Closed},
         {"session ended, isOk 1", json(R"({"isOk":1,"needWarnLogin":1})"), Outcome::Closed},
         {"needWarnLogin 2", json(R"({"isOk":1,"needWarnLogin":2})"), Outcome::LoggedOut},
@@ -486,7 +481,7 @@ TEST_F(SetUpViewTest, VersionRowCancelSessionEndAndFailure)
     s->dismissViewController(false);
 
     // A transport failure is only logged.
-    server().setOverride(QStringLiteral("/VersionController/checkUpdate"), CannedReply{500, "text/html", "x"}, 1);
+    server().setOverride(QStringLiteral("/VersionController/checkUpdate"), CannedReply::statusPage(500, "x"), 1);
     checkVersion(s, 5);
     EXPECT_FALSE(AlertView::topAlert());
     EXPECT_FALSE(frame->presentedViewController());

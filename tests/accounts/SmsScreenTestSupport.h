@@ -17,7 +17,7 @@ namespace smstest {
 
 inline testserver::CannedReply json(const char *body)
 {
-    return testserver::CannedReply{200, "application/json", body};
+    return testserver::CannedReply::json(body);
 }
 
 inline void expectAlert(AlertView *a, const QString &title, const QString &message, const QString &button)

@@ -237,7 +237,7 @@ TEST_F(ViewLogin1Test, AFailedDeviceReportLeavesTheLoginStanding)
 {
     startServer();
     server().setOverride(kLogin, json(R"({"isOk":1,"msg":"登录成功"})"), 1);
-    server().setOverride(kUploadInfo, CannedReply{500, "text/html", "<h1>down</h1>"});
+    server().setOverride(kUploadInfo, CannedReply::statusPage(500, "<h1>down</h1>"));
     auto s = open();
     ASSERT_TRUE(s);
     type(s, kDemo, QStringLiteral("123456"));
@@ -285,7 +285,7 @@ TEST_F(ViewLogin1Test, OnlyACodeSentStartsTheCountdown)
         {"refused", json(R"({"isOk":0,"msg":"发送过于频繁"})"), "获取验证码失败", "发送过于频繁", false},
         {"no isOk, no msg", json(R"({})"), "获取验证码失败", "", false},
         {"other isOk", json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr, false},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, nullptr, nullptr, false},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr, false},
         {"not JSON", json("{oops"), nullptr, nullptr, false},
     };
     startServer();
@@ -379,9 +379,9 @@ TEST_F(ViewLogin1Test, LoginRepliesOtherThanSuccess)
         {"no isOk", json(R"({"msg":"稍后再试"})"), "操作失败", "稍后再试"},
         {"other isOk", json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr},
         {"negative isOk", json(R"({"isOk":-1})"), nullptr, nullptr},
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}, "网络繁忙", "请重新操作"},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), "网络繁忙", "请重新操作"},
         {"not JSON", json("{oops"), "网络繁忙", "请重新操作"},
-        {"wrong content type", CannedReply{200, "image/png", "{}"}, "网络繁忙", "请重新操作"},
+        {"wrong content type", CannedReply::content("image/png", "{}"), "网络繁忙", "请重新操作"},
     };
     startServer();
     auto s = open();

@@ -235,8 +235,8 @@ TEST_F(ViewLoginTest, CaptchaFailuresLeaveAGreyBoxWithoutAlert)
         CannedReply reply;
     };
     const Case cases[] = {
-        {"server error", CannedReply{500, "text/html", "<h1>oops</h1>"}},
-        {"not a picture", CannedReply{200, "image/png", "not a png at all"}},
+        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>")},
+        {"not a picture", CannedReply::content("image/png", "not a png at all")},
     };
     startServer();
     auto s = launchToLogin();
@@ -473,7 +473,7 @@ TEST_F(ViewLoginTest, ARefusalWithoutNetworkForTheCaptchaShowsBothAlerts)
     ASSERT_TRUE(s);
     loadCaptcha();
     server().setOverride(QStringLiteral("/login/doLogin"),
-                         CannedReply{200, "application/json", R"({"isOk":0,"msg":"密码错误"})"}, 1);
+                         CannedReply::json(R"({"isOk":0,"msg":"密码错误"})"), 1);
     fill(s, QStringLiteral("13800138000"), QStringLiteral("bad"), QStringLiteral("ABCD"));
     submit(s);
     // The network goes away while the login is under way.
@@ -501,7 +501,7 @@ TEST_F(ViewLoginTest, AnIsOkOtherThanZeroOrOneOnlyRemovesTheSpinner)
     const auto root = window()->rootViewController();
     int logins = 0;
     for (const char *body : bodies) {
-        server().setOverride(QStringLiteral("/login/doLogin"), CannedReply{200, "application/json", body}, 1);
+        server().setOverride(QStringLiteral("/login/doLogin"), CannedReply::json(body), 1);
         fill(s, QStringLiteral("13800138000"), QStringLiteral("abc123"), QStringLiteral("ABCD"));
         submit(s);
         ASSERT_TRUE(waitForRequests(QStringLiteral("/login/doLogin"), ++logins)) << body;
@@ -517,8 +517,8 @@ TEST_F(ViewLoginTest, AnIsOkOtherThanZeroOrOneOnlyRemovesTheSpinner)
 TEST_F(ViewLoginTest, ATransportFailureAlertsAndKeepsTheCaptcha)
 {
     const CannedReply faults[] = {
-        CannedReply{500, "text/html", "<h1>Internal Server Error</h1>"},
-        CannedReply{200, "application/json", "{not json"},
+        CannedReply::statusPage(500, "<h1>Internal Server Error</h1>"),
+        CannedReply::json("{not json"),
     };
     startServer();
     auto s = launchToLogin();

@@ -155,9 +155,10 @@ TEST(UM, InterfaceAddressesOfUpInterfaces)
         for (const QNetworkAddressEntry &e : iface.addressEntries())
             if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
                 ipv4 << e.ip().toString();
-        if (ipv4 == QStringList{QStringLiteral("127.0.0.1")})
+        if (ipv4 == QStringList{QStringLiteral("127.0.0.1")}) {
             EXPECT_EQ(addresses.value(iface.name() + QStringLiteral("/ipv4")).toString(),
                       QStringLiteral("127.0.0.1"));
+        }
     }
 }
 

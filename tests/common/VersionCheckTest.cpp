@@ -138,7 +138,7 @@ TEST_F(VersionCheckTest, AsksTheServerWithTheDeviceType)
     EXPECT_EQ(rq[0].form, (QList<QPair<QString, QString>>{{QStringLiteral("deviceType"), QStringLiteral("IOS")}}));
 
     // A transport failure reaches the failure callback only.
-    server().setOverride(QStringLiteral("/VersionController/checkUpdate"), CannedReply{502, "text/html", "bad"});
+    server().setOverride(QStringLiteral("/VersionController/checkUpdate"), CannedReply::statusPage(502, "bad"));
     bool replied = false;
     std::optional<HttpError> failed;
     VersionCheck::send([&](const ReplyEnvelope &) { replied = true; }, [&](const HttpError &e) { failed = e; });

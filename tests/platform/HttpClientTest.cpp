@@ -214,8 +214,9 @@ TEST_F(HttpTest, ReplyRuleAgainstHostileServer)
             EXPECT_EQ(outcome.error.kind, *c.failure)
                 << HttpError::kindName(outcome.error.kind).toStdString() << ": "
                 << outcome.error.description().toStdString();
-            if (*c.failure == HttpError::Kind::Status)
+            if (*c.failure == HttpError::Kind::Status) {
                 EXPECT_EQ(outcome.error.status, c.reply.status);
+            }
             EXPECT_FALSE(outcome.error.description().isEmpty());
         } else {
             ASSERT_EQ(outcome.successes, 1) << outcome.error.description().toStdString();

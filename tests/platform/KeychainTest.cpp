@@ -147,8 +147,9 @@ TEST(KeychainInMemory, SwitchingOnStartsEmptyAndDoesNotReachTheSystemKeychain)
         ASSERT_TRUE(Keychain::writeSync(service, service, "kept in memory"));
     }
     EXPECT_EQ(Keychain::backend(), Keychain::Backend::System);
-    if (secretServiceReachable())
+    if (secretServiceReachable()) {
         EXPECT_FALSE(Keychain::readSync(service, service).has_value());
+    }
 }
 
 TEST(KeychainUnavailable, FailsQuietlyAndSaysSoOnce)

@@ -54,8 +54,9 @@ protected:
         offer->tapButton(1);
         auto list = top<UserView>();
         EXPECT_TRUE(list);
-        if (list)
+        if (list) {
             EXPECT_TRUE(waitUntil([&] { return !Hud::hudOver(list->view()); }));
+        }
         settle();
         return list;
     }

@@ -28,8 +28,9 @@ protected:
         screen.submit_event();
         AlertView *alert = expectAlert(QStringLiteral("温馨提示"), QStringLiteral("现在提交"),
                                        {QStringLiteral("取消"), QStringLiteral("确定")});
-        if (alert)
+        if (alert) {
             EXPECT_EQ(alert->tag(), TaoBao_info_View::kConfirmTag);
+        }
         return alert;
     }
 };

@@ -138,8 +138,9 @@ protected:
         mine.tabview->selectRow({0, 0});
         auto detail = std::dynamic_pointer_cast<NewSubSkView>(mine.navigationController()->topViewController());
         EXPECT_TRUE(detail);
-        if (detail)
+        if (detail) {
             EXPECT_TRUE(waitUntil([&] { return detail->loaded; }));
+        }
         settle();
         return detail;
     }

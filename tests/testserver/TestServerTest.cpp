@@ -533,8 +533,9 @@ TEST_F(TestServerTest, SmsCodesAreRateLimitedAndVoidAfterWrongGuesses)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (QByteArray(c.sendPath).startsWith("/Finance"))
+        if (QByteArray(c.sendPath).startsWith("/Finance")) {
             ASSERT_EQ(client.login(demo, TestServer::kDemoPassword).json().value("isOk").toInt(), 1);
+        }
         EXPECT_EQ(client.post(c.sendPath, Client::form(c.sendForm)).json().value("isOk").toInt(), 1);
         const QString code = c.code();
         ASSERT_EQ(code.size(), 6);

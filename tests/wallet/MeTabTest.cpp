@@ -183,8 +183,9 @@ TEST_F(MeTabTest, EveryEntryPushesItsScreenAndTheTabBarComesBack)
         advance(1000); // the push animation
         const auto top = nav().topViewController();
         EXPECT_TRUE(c.isTarget(top));
-        if (auto list = std::dynamic_pointer_cast<UserView>(top))
+        if (auto list = std::dynamic_pointer_cast<UserView>(top)) {
             EXPECT_TRUE(list->Task_Type_name.isEmpty());
+        }
         EXPECT_TRUE(tabs().isTabBarHidden()) << "the pushed screen hides the tab bar";
         settle();
         nav().popViewController(false);

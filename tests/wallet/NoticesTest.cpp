@@ -200,8 +200,9 @@ TEST_F(NoticesTest, FailedDeletionsLeaveTheList)
         AlertView *notice = tapRow(*screen, 2);
         ASSERT_TRUE(notice);
         notice->tapButton(1);
-        if (c.sent)
+        if (c.sent) {
             ASSERT_TRUE(waitForRequests(kDelete, c.sent));
+        }
         if (!c.alertTitle.isEmpty()) {
             AlertView *alert = waitForAlert();
             ASSERT_TRUE(alert);

@@ -77,8 +77,9 @@ TEST_F(PersonalInfoTest, RegionAlertAnswers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
         QFile::remove(file());
-        if (!c.before.isEmpty())
+        if (!c.before.isEmpty()) {
             ASSERT_TRUE(PropertyList::writeDictionary(file(), c.before));
+        }
         auto screen = std::make_shared<User_View>();
         push(screen, false);
 

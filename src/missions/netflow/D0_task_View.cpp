@@ -198,7 +198,7 @@ void D0_task_View::main_viewuu()
     main_view->setContentSize(W, slotCount > 8 ? 900 : slotCount >= 5 ? 780 : 660);
     QWidget *content = main_view->contentView();
 
-    auto makeTable = [this, content, W](const QString &name, double top, double height) {
+    auto makeTable = [content, W](const QString &name, double top, double height) {
         auto *table = new TableView(content, 0, top, W, height);
         table->setObjectName(name);
         table->setShowsScrollIndicators(false);

@@ -146,8 +146,9 @@ TEST_F(ReservationTest, OutcomeByErrorCodeAlone)
             continue;
         }
         expectAlert(alert, "提醒", "请先上传照片", c.buttons);
-        if (c.buttons.size() == 2)
+        if (c.buttons.size() == 2) {
             EXPECT_EQ(alert->tag(), BD_WWView::kPhotoAlertTag);
+        }
         alert->tapButton(0);
         EXPECT_EQ(nav().topViewController(), join);
     }

@@ -227,8 +227,9 @@ TEST_F(ApplicationDetailTest, ASubmissionSendsOnlyItsStagesSlotsByPosition)
             const RecordedRequest sent = server().requestsTo(kPrize).first();
             EXPECT_EQ(sent.formValue("imgs"), QString::fromUtf8(c.imgs));
             EXPECT_EQ(sent.hasForm("commentImgs"), c.commentImgs != nullptr);
-            if (c.commentImgs)
+            if (c.commentImgs) {
                 EXPECT_EQ(sent.formValue("commentImgs"), QString::fromUtf8(c.commentImgs));
+            }
             EXPECT_EQ(sent.formValue("tbOrder"), QString::fromUtf8(c.tbOrder));
             EXPECT_EQ(sent.formValue("version"), "1");
             EXPECT_EQ(sent.formValue("orderId"), "880001");

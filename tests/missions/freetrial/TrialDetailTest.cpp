@@ -100,8 +100,9 @@ TEST_F(TrialDetailTest, HostileDetailRepliesShowBlanks)
         EXPECT_EQ(ui::attributedText(facts->prize).text(), c.prize);
         EXPECT_EQ(ui::attributedText(facts->money).text(), "");
         EXPECT_LE(s->num_count, 1);
-        if (s->num_count == 1)
+        if (s->num_count == 1) {
             EXPECT_EQ(s->descriptionHeight(0), 0) << "an address that is not fetched stays 0 high";
+        }
         nav().popViewController(false);
     }
 }

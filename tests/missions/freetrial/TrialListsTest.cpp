@@ -161,8 +161,9 @@ TEST_F(TrialListsTest, GridEmptyPagesFailuresAndHostileReplies)
             EXPECT_EQ(AlertView::topAlert()->title() + "/" + AlertView::topAlert()->message(), c.alert);
             EXPECT_EQ(AlertView::topAlert()->buttonTitles(), QStringList{"确定"});
         }
-        if (c.cards == 1)
+        if (c.cards == 1) {
             EXPECT_EQ(ui::attributedText(card(*s, 0)->price).text(), "0.00");
+        }
         advance(1500);
         EXPECT_FALSE(s->notice.isShown()) << "the notice goes after 1500 ms";
         AlertView::dismissAll();
@@ -218,8 +219,9 @@ TEST_F(TrialListsTest, EachStatusTabAsksForItsCodesAndFillsItsRows)
             auto *r = rowCell(*s, 0);
             EXPECT_EQ(r->statusStr->text(), t.status);
             EXPECT_EQ(r->next->isVisibleTo(r), t.action != nullptr);
-            if (t.action)
+            if (t.action) {
                 EXPECT_EQ(r->next->text(), t.action);
+            }
         }
         advance(1000);
         EXPECT_FALSE(s->notice.isShown()) << "the notice goes after 1000 ms";

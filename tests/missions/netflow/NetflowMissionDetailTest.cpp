@@ -143,8 +143,9 @@ TEST(NetflowFieldCopy, EachTypeKeepsItsOwnFields)
         const QJsonObject kept = D::copyFields(r);
         EXPECT_EQ(kept.keys().join(QLatin1Char('|')).toStdString(), c.keys);
         EXPECT_EQ(kept.value(QStringLiteral("itemTitle")).toString().toStdString(), c.title);
-        if (!kept.isEmpty())
+        if (!kept.isEmpty()) {
             EXPECT_TRUE(kept.value(QStringLiteral("type")).isString());
+        }
     }
     // A key the reply lacks stays absent; a reply that is no object keeps nothing.
     EXPECT_FALSE(D::copyFields(obj(R"({"type":1})")).contains(QStringLiteral("compare")));

@@ -79,8 +79,9 @@ TEST_F(TaskGoingViewTest, RowsByStatusAndWhatATapDoes)
         EXPECT_FALSE(cell->number->text().isEmpty());
         EXPECT_FALSE(cell->step->text().isEmpty());
         EXPECT_EQ(cell->detaile->isVisibleTo(cell), c.noteShown);
-        if (c.noteShown)
+        if (c.noteShown) {
             EXPECT_EQ(cell->detaile->text(), c.note);
+        }
         const auto sent = server().requestsTo(kMine).last();
         EXPECT_EQ(sent.formValue("status"), c.status);
         EXPECT_EQ(sent.formValue("ps"), "10");
