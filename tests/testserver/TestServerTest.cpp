@@ -207,6 +207,36 @@ TEST_F(TestServerTest, EachCaptchaRequestReplacesTheCode)
     EXPECT_EQ(client.post("/login/doLogin", form).json().value("isOk").toInt(), 0);
 }
 
+TEST_F(TestServerTest, EveryPathAnswersItsOwnMethodOnly)
+{
+    const QString base = server.baseUrl();
+    const struct {
+        const char *what;
+        bool get;
+        const char *path;
+        int status;
+    } cases[] = {
+        {"captcha picture by GET", true, "/captcha", 200},
+        {"captcha by POST", false, "/captcha", 405},
+        {"login by GET", true, "/login/doLogin", 405},
+        {"member endpoint by GET", true, "/FinanceController/queryUserBalance", 405},
+        {"unknown path", false, "/NoSuchController/nothing", 404},
+        {"unknown admin helper", true, "/_admin/nothing", 404},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QString::fromLatin1(c.path);
+        const Result r = c.get ? client.get(base + path) : client.post(path, {});
+        EXPECT_EQ(r.status, c.status);
+    }
+    // The admin helpers answer any method, as the demo member, and read
+    // what the session endpoints handed out.
+    const Result shown = client.get(base + "/_admin/lastCaptcha");
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_EQ(QString::fromLatin1(shown.body).trimmed(), server.lastCaptcha());
+    EXPECT_EQ(client.post("/_admin/lastCaptcha", {}).status, 200);
+}
+
 TEST_F(TestServerTest, MemberEndpointsNeedALogin)
 {
     const QJsonObject refused = client.post("/FinanceController/queryUserBalance", {}).json();

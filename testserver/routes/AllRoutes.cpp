@@ -10,6 +10,11 @@ QSqlDatabase RouteContext::database() const
 
 void registerAllRoutes(Store &store)
 {
+    registerAccountRoutes(store);
+    registerHomeRoutes(store);
+    registerShopAccountRoutes(store);
+    registerUploadRoutes(store);
+    registerAdminRoutes(store);
     registerWalletRoutes(store);
     registerNoticeRoutes(store);
     registerContactRoutes(store);

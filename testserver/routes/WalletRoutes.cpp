@@ -1,4 +1,5 @@
-// Endpoints of the withdrawal and the pay password.
+// Endpoints of the member's money: the balance, the ledger (by dates, page
+// by page), the withdrawal and the pay password.
 //
 // The pay password is six digits, kept salted and hashed per member. Setting
 // it takes an SMS code sent to the member's mobile (printed to the console),
@@ -15,8 +16,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <cstdio>
@@ -37,14 +39,6 @@ SmsCodes &codes() // by mobile
 {
     static SmsCodes book;
     return book;
-}
-
-QByteArray randomHex(int bytes)
-{
-    QByteArray raw(bytes, Qt::Uninitialized);
-    for (char &c : raw)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return raw.toHex();
 }
 
 QString hashOf(const QString &salt, const QString &password)
@@ -88,6 +82,65 @@ std::optional<qint64> fenOfYuanText(const QString &text)
     if (!decimals.isEmpty())
         fen += decimals.size() == 1 ? decimals.toInt() * 10 : decimals.toInt();
     return fen;
+}
+
+constexpr int kMaxPageSize = 1000;
+
+// "yyyy-MM-dd"; a day of "00" stands for the first day of that month.
+std::optional<QDate> parseDay(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int day = m.captured(3).toInt();
+    if (day == 0)
+        day = 1;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+Reply queryUserBalance(const RecordedRequest &, RouteContext &ctx)
+{
+    const auto m = ctx.store.member(ctx.member);
+    if (!m)
+        return fail(QStringLiteral("用户不存在"));
+    return ok(QString(), QJsonObject{{QStringLiteral("money"), m->balance}, {QStringLiteral("mobile"), m->mobile}});
+}
+
+Reply userMoneyEditLog(const RecordedRequest &rq, RouteContext &ctx)
+{
+    const auto start = parseDay(rq.formValue(QStringLiteral("startDate")));
+    const auto end = parseDay(rq.formValue(QStringLiteral("endDate")));
+    if (!start || !end)
+        return fail(QStringLiteral("日期格式错误"));
+    qint64 pn = 1;
+    qint64 ps = 10;
+    bool good = true;
+    if (rq.hasForm(QStringLiteral("pn")))
+        pn = rq.formValue(QStringLiteral("pn")).toLongLong(&good);
+    if (good && rq.hasForm(QStringLiteral("ps")))
+        ps = rq.formValue(QStringLiteral("ps")).toLongLong(&good);
+    if (!good || pn < 1 || ps < 1 || pn > 1000000)
+        return fail(QStringLiteral("分页参数错误"));
+    ps = qMin<qint64>(ps, kMaxPageSize);
+
+    const qint64 fromMs = QDateTime(*start, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 toMs = QDateTime(end->addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    QJsonArray res;
+    for (const MoneyLogRow &row : ctx.store.moneyLog(ctx.member, fromMs, toMs, int(ps), (pn - 1) * ps)) {
+        res.append(QJsonObject{
+            {QStringLiteral("id"), row.id},
+            {QStringLiteral("addedMoney"), row.added},
+            {QStringLiteral("createTs"), row.createTs},
+            {QStringLiteral("createTsStr"),
+             QDateTime::fromMSecsSinceEpoch(row.createTs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {QStringLiteral("remark"), row.remark},
+        });
+    }
+    return ok(QString(), res);
 }
 
 Reply getSmsCode(const RecordedRequest &, RouteContext &ctx)
@@ -184,6 +237,8 @@ void registerWalletRoutes(Store &store)
         QMutexLocker lock(&codesLock());
         codes().clear();
     }
+    registerRoute(QStringLiteral("/FinanceController/queryUserBalance"), true, queryUserBalance);
+    registerRoute(QStringLiteral("/FinanceController/userMoneyEditLog"), true, userMoneyEditLog);
     registerRoute(QStringLiteral("/FinanceController/getSmsCode"), true, getSmsCode);
     registerRoute(QStringLiteral("/FinanceController/setPassword"), true, setPassword);
     registerRoute(QStringLiteral("/FinanceController/withdrawal"), true, withdrawal);
