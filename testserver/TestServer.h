@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -49,6 +51,10 @@ struct CannedReply {
         r.status = status;
         r.body = body;
         return r;
+    }
+    static CannedReply json(const QJsonObject &body, int status = 200)
+    {
+        return json(QJsonDocument(body).toJson(QJsonDocument::Compact), status);
     }
     // An error page: a status other than 200 with an HTML body.
     static CannedReply statusPage(int status, const QByteArray &html = "<html>error</html>")

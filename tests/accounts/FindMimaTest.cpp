@@ -27,7 +27,6 @@ const QString kReset = QStringLiteral("/Login/resetPwd");
 const QString kDemo = QString::fromLatin1(TestServer::kDemoMobile);
 
 using smstest::expectAlert;
-using smstest::json;
 
 } // namespace
 
@@ -236,7 +235,7 @@ TEST_F(FindMimaTest, CodeRequestStartsTheCountdownOneSecondLater)
 TEST_F(FindMimaTest, ARequestInTheFirstSecondRestartsTheOneCountdown)
 {
     startServer();
-    server().setOverride(kGetCode, json(R"({"isOk":1,"msg":"ok"})"));
+    server().setOverride(kGetCode, CannedReply::json(R"({"isOk":1,"msg":"ok"})"));
     auto s = openFromLogin();
     ASSERT_TRUE(s);
     find<TextField>(s, "iphone_text")->typeText(kDemo);
@@ -282,11 +281,11 @@ TEST_F(FindMimaTest, CodeRepliesOtherThanSentStartNoCountdown)
         const char *message;
     };
     const Case cases[] = {
-        {"refused", json(R"({"isOk":0,"msg":"该手机号未注册"})"), "获取验证码失败", "该手机号未注册"},
-        {"no isOk, no msg", json("{}"), "获取验证码失败", ""},
-        {"other isOk", json(R"({"isOk":3,"msg":"x"})"), nullptr, nullptr},
+        {"refused", CannedReply::json(R"({"isOk":0,"msg":"该手机号未注册"})"), "获取验证码失败", "该手机号未注册"},
+        {"no isOk, no msg", CannedReply::json("{}"), "获取验证码失败", ""},
+        {"other isOk", CannedReply::json(R"({"isOk":3,"msg":"x"})"), nullptr, nullptr},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr},
-        {"not JSON", json("{oops"), nullptr, nullptr},
+        {"not JSON", CannedReply::json("{oops"), nullptr, nullptr},
     };
     startServer();
     auto s = openFromLogin();
@@ -353,7 +352,7 @@ TEST_F(FindMimaTest, TheSubmitAsksTheNetworkFirstThenChecksTheFieldsInOrder)
 TEST_F(FindMimaTest, SendsTheFourFieldsInOrderWithAnEmptyCodeAsTyped)
 {
     startServer();
-    server().setOverride(kReset, json(R"({"isOk":0,"msg":"验证码错误"})"), 1);
+    server().setOverride(kReset, CannedReply::json(R"({"isOk":0,"msg":"验证码错误"})"), 1);
     auto s = openFromLogin();
     ASSERT_TRUE(s);
     fill(s, kDemo, QString(), QStringLiteral("new1pass"), QStringLiteral("new1pass"));
@@ -383,11 +382,11 @@ TEST_F(FindMimaTest, ResetRepliesOtherThanSuccessKeepTheForm)
         int tag;
     };
     const Case cases[] = {
-        {"refused", json(R"({"isOk":0,"msg":"验证码错误"})"), "密码重置失败", "验证码错误", Find_mima::kResetFailedTag},
-        {"no isOk, no msg", json("{}"), "密码重置失败", "", Find_mima::kResetFailedTag},
-        {"other isOk", json(R"({"isOk":7,"msg":"x"})"), nullptr, nullptr, 0},
+        {"refused", CannedReply::json(R"({"isOk":0,"msg":"验证码错误"})"), "密码重置失败", "验证码错误", Find_mima::kResetFailedTag},
+        {"no isOk, no msg", CannedReply::json("{}"), "密码重置失败", "", Find_mima::kResetFailedTag},
+        {"other isOk", CannedReply::json(R"({"isOk":7,"msg":"x"})"), nullptr, nullptr, 0},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), "网络繁忙", "请重新操作", 0},
-        {"not JSON", json("{oops"), "网络繁忙", "请重新操作", 0},
+        {"not JSON", CannedReply::json("{oops"), "网络繁忙", "请重新操作", 0},
     };
     startServer();
     auto s = openFromLogin();

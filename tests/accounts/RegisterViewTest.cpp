@@ -30,11 +30,6 @@ struct Form {
     QString invite;
 };
 
-CannedReply json(const char *body, int status = 200)
-{
-    return CannedReply::json(body, status);
-}
-
 QStringList keysOf(const testserver::RecordedRequest &rq)
 {
     QStringList keys;
@@ -263,14 +258,14 @@ TEST_F(RegisterViewTest, CodeRequestRepliesAndTheCountdown)
         const char *message;
         bool counts;
     } cases[] = {
-        {"sent", json(R"({"isOk":1,"msg":"验证码已发送"})"), "验证码请求成功", "请耐心等待", true},
-        {"isOk as text", json(R"({"isOk":"1","msg":"ok"})"), "验证码请求成功", "请耐心等待", true},
-        {"refused", json(R"({"isOk":0,"msg":"该手机号已注册"})"), "获取验证码失败", "该手机号已注册", false},
-        {"no isOk", json(R"({"msg":"稍后再试"})"), "获取验证码失败", "稍后再试", false},
-        {"nothing at all", json(R"({})"), "获取验证码失败", "", false},
-        {"isOk 2", json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, false},
+        {"sent", CannedReply::json(R"({"isOk":1,"msg":"验证码已发送"})"), "验证码请求成功", "请耐心等待", true},
+        {"isOk as text", CannedReply::json(R"({"isOk":"1","msg":"ok"})"), "验证码请求成功", "请耐心等待", true},
+        {"refused", CannedReply::json(R"({"isOk":0,"msg":"该手机号已注册"})"), "获取验证码失败", "该手机号已注册", false},
+        {"no isOk", CannedReply::json(R"({"msg":"稍后再试"})"), "获取验证码失败", "稍后再试", false},
+        {"nothing at all", CannedReply::json(R"({})"), "获取验证码失败", "", false},
+        {"isOk 2", CannedReply::json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, false},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr, false},
-        {"not JSON", json("{oops"), nullptr, nullptr, false},
+        {"not JSON", CannedReply::json("{oops"), nullptr, nullptr, false},
     };
     int sent = 0;
     for (const auto &c : cases) {
@@ -304,7 +299,7 @@ TEST_F(RegisterViewTest, CodeRequestRepliesAndTheCountdown)
     // The whole countdown: locked for 60 s, then a resend button.
     auto s = openFromLogin();
     ASSERT_TRUE(s);
-    server().setOverride(QStringLiteral("/login/getRegisterSmsCode"), json(R"({"isOk":1,"msg":"ok"})"), 2);
+    server().setOverride(QStringLiteral("/login/getRegisterSmsCode"), CannedReply::json(R"({"isOk":1,"msg":"ok"})"), 2);
     find<TextField>(s, "iphone_text")->typeText(QStringLiteral("13912345678"));
     auto *button = find<Button>(s, "Yanzheng_btn");
     button->tap();
@@ -349,7 +344,7 @@ TEST_F(RegisterViewTest, SendsOnlyTheGivenInviteCodeAndAKnownGateway)
         Register_View::setInterfaceAddressesForTesting(c.addresses);
         auto s = openFromLogin();
         ASSERT_TRUE(s);
-        server().setOverride(QStringLiteral("/login/doRegister"), json(R"({"isOk":2})"), 1);
+        server().setOverride(QStringLiteral("/login/doRegister"), CannedReply::json(R"({"isOk":2})"), 1);
         submit(s, c.form, ++sent);
         const auto rq = server().requestsTo(QStringLiteral("/login/doRegister")).last();
         EXPECT_EQ(keysOf(rq), c.keys);
@@ -380,11 +375,11 @@ TEST_F(RegisterViewTest, RegistrationRepliesAndTheWayBack)
         const char *message;
         int tag;
     } cases[] = {
-        {"registered", json(R"({"isOk":1,"msg":"注册成功"})"), "注册成功", "立即登陆", Register_View::kRegisteredTag},
-        {"refused", json(R"({"isOk":0,"msg":"验证码错误或已失效"})"), "注册失败", "验证码错误或已失效", 0},
-        {"no isOk", json(R"({"msg":"该手机号已注册"})"), "注册失败", "该手机号已注册", 0},
-        {"nothing at all", json("{}"), "注册失败", "", 0},
-        {"isOk 2", json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, 0},
+        {"registered", CannedReply::json(R"({"isOk":1,"msg":"注册成功"})"), "注册成功", "立即登陆", Register_View::kRegisteredTag},
+        {"refused", CannedReply::json(R"({"isOk":0,"msg":"验证码错误或已失效"})"), "注册失败", "验证码错误或已失效", 0},
+        {"no isOk", CannedReply::json(R"({"msg":"该手机号已注册"})"), "注册失败", "该手机号已注册", 0},
+        {"nothing at all", CannedReply::json("{}"), "注册失败", "", 0},
+        {"isOk 2", CannedReply::json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, 0},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), "网络繁忙", "请重新操作", 0},
         {"wrong content type", CannedReply::content("image/png", "{}"), "网络繁忙", "请重新操作", 0},
     };
@@ -425,7 +420,7 @@ TEST_F(RegisterViewTest, FromAPresentedLoginScreenItIsPresentedAndDismissed)
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->isViewInWindow());
 
-    server().setOverride(QStringLiteral("/login/doRegister"), json(R"({"isOk":1,"msg":"ok"})"), 1);
+    server().setOverride(QStringLiteral("/login/doRegister"), CannedReply::json(R"({"isOk":1,"msg":"ok"})"), 1);
     submit(s, Form{});
     expectAlert(QStringLiteral("注册成功"), QStringLiteral("立即登陆"), {QStringLiteral("确定")},
                 Register_View::kRegisteredTag);

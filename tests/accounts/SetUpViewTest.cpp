@@ -35,11 +35,6 @@ using testserver::CannedReply;
 
 namespace {
 
-CannedReply json(const QByteArray &body, int status = 200)
-{
-    return CannedReply::json(body, status);
-}
-
 enum class Outcome { LoggedOut, Failed, Closed };
 
 QVariantMap readPlist(const QString &path)
@@ -280,15 +275,15 @@ TEST_F(SetUpViewTest, LogoutRepliesDecideBetweenLoginScreenFailureAndClosing)
         CannedReply reply;
         Outcome outcome;
     } cases[] = {
-        {"isOk 1", json(R"({"isOk":1,"msg":"退出成功"})"), Outcome::LoggedOut},
-        {"isOk 1 as text", json(R"({"isOk":"1"})"), Outcome::LoggedOut},
-        {"isOk 0", json(R"({"isOk":0,"msg":"不行"})"), Outcome::Failed},
-        {"no isOk", json(R"({"msg":"?"})"), Outcome::Failed},
-        {"isOk 2", json(R"({"isOk":2})"), Outcome::Failed},
+        {"isOk 1", CannedReply::json(R"({"isOk":1,"msg":"退出成功"})"), Outcome::LoggedOut},
+        {"isOk 1 as text", CannedReply::json(R"({"isOk":"1"})"), Outcome::LoggedOut},
+        {"isOk 0", CannedReply::json(R"({"isOk":0,"msg":"不行"})"), Outcome::Failed},
+        {"no isOk", CannedReply::json(R"({"msg":"?"})"), Outcome::Failed},
+        {"isOk 2", CannedReply::json(R"({"isOk":2})"), Outcome::Failed},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), Outcome::Failed},
-        {"session ended, isOk 0", json(R"({"isOk":0,"needWarnLogin":1,"msg":"登录已失效"})"), Outcome::Closed},
-        {"session ended, isOk 1", json(R"({"isOk":1,"needWarnLogin":1})"), Outcome::Closed},
-        {"needWarnLogin 2", json(R"({"isOk":1,"needWarnLogin":2})"), Outcome::LoggedOut},
+        {"session ended, isOk 0", CannedReply::json(R"({"isOk":0,"needWarnLogin":1,"msg":"登录已失效"})"), Outcome::Closed},
+        {"session ended, isOk 1", CannedReply::json(R"({"isOk":1,"needWarnLogin":1})"), Outcome::Closed},
+        {"needWarnLogin 2", CannedReply::json(R"({"isOk":1,"needWarnLogin":2})"), Outcome::LoggedOut},
     };
     int sent = 0;
     for (const auto &c : cases) {
@@ -394,7 +389,7 @@ TEST_F(SetUpViewTest, VersionRowAlwaysAnswersAndOpensOnlyWebAddresses)
                         {QStringLiteral("msg"), QStringLiteral("版本更新")}};
         if (!version.isNull())
             res.insert(QStringLiteral("version"), version);
-        return json(QJsonDocument(QJsonObject{{QStringLiteral("isOk"), 1}, {QStringLiteral("res"), res}})
+        return CannedReply::json(QJsonDocument(QJsonObject{{QStringLiteral("isOk"), 1}, {QStringLiteral("res"), res}})
                         .toJson(QJsonDocument::Compact));
     };
     const struct {
@@ -446,7 +441,7 @@ TEST_F(SetUpViewTest, VersionRowCancelSessionEndAndFailure)
     auto s = openSettings();
     ASSERT_TRUE(s);
     const auto update = [](const char *url) {
-        return json(QByteArray(R"({"isOk":1,"res":{"version":"99","downloadUrl":")") + url + R"(","msg":"m"}})");
+        return CannedReply::json(QByteArray(R"({"isOk":1,"res":{"version":"99","downloadUrl":")") + url + R"(","msg":"m"}})");
     };
 
     // "取消" opens nothing.
@@ -471,7 +466,7 @@ TEST_F(SetUpViewTest, VersionRowCancelSessionEndAndFailure)
 
     // Session ended: a login screen by itself, no alert.
     server().setOverride(QStringLiteral("/VersionController/checkUpdate"),
-                         json(R"({"isOk":0,"needWarnLogin":1,"msg":"登录已失效"})"), 1);
+                         CannedReply::json(R"({"isOk":0,"needWarnLogin":1,"msg":"登录已失效"})"), 1);
     checkVersion(s, 4);
     EXPECT_FALSE(AlertView::topAlert());
     auto presented = std::dynamic_pointer_cast<View_login>(frame->presentedViewController());

@@ -15,11 +15,6 @@
 
 namespace smstest {
 
-inline testserver::CannedReply json(const char *body)
-{
-    return testserver::CannedReply::json(body);
-}
-
 inline void expectAlert(AlertView *a, const QString &title, const QString &message, const QString &button)
 {
     ASSERT_TRUE(a) << "no alert; expected " << title.toStdString();

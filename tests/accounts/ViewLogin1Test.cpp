@@ -29,7 +29,6 @@ const QString kUploadInfo = QStringLiteral("/NetworkInfoController/uploadInfo");
 const QString kDemo = QString::fromLatin1(TestServer::kDemoMobile);
 
 using smstest::expectAlert;
-using smstest::json;
 
 QVariantMap readPlist(const QString &path)
 {
@@ -236,7 +235,7 @@ TEST_F(ViewLogin1Test, CodeThenLoginRunsTheSuccessSequence)
 TEST_F(ViewLogin1Test, AFailedDeviceReportLeavesTheLoginStanding)
 {
     startServer();
-    server().setOverride(kLogin, json(R"({"isOk":1,"msg":"登录成功"})"), 1);
+    server().setOverride(kLogin, CannedReply::json(R"({"isOk":1,"msg":"登录成功"})"), 1);
     server().setOverride(kUploadInfo, CannedReply::statusPage(500, "<h1>down</h1>"));
     auto s = open();
     ASSERT_TRUE(s);
@@ -280,13 +279,13 @@ TEST_F(ViewLogin1Test, OnlyACodeSentStartsTheCountdown)
         bool counting;
     };
     const Case cases[] = {
-        {"sent", json(R"({"isOk":1,"msg":"验证码已发送"})"), "获取验证码成功", "请耐心等待", true},
-        {"sent, isOk as text", json(R"({"isOk":"1"})"), "获取验证码成功", "请耐心等待", true},
-        {"refused", json(R"({"isOk":0,"msg":"发送过于频繁"})"), "获取验证码失败", "发送过于频繁", false},
-        {"no isOk, no msg", json(R"({})"), "获取验证码失败", "", false},
-        {"other isOk", json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr, false},
+        {"sent", CannedReply::json(R"({"isOk":1,"msg":"验证码已发送"})"), "获取验证码成功", "请耐心等待", true},
+        {"sent, isOk as text", CannedReply::json(R"({"isOk":"1"})"), "获取验证码成功", "请耐心等待", true},
+        {"refused", CannedReply::json(R"({"isOk":0,"msg":"发送过于频繁"})"), "获取验证码失败", "发送过于频繁", false},
+        {"no isOk, no msg", CannedReply::json(R"({})"), "获取验证码失败", "", false},
+        {"other isOk", CannedReply::json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr, false},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr, false},
-        {"not JSON", json("{oops"), nullptr, nullptr, false},
+        {"not JSON", CannedReply::json("{oops"), nullptr, nullptr, false},
     };
     startServer();
     int sent = 0;
@@ -375,12 +374,12 @@ TEST_F(ViewLogin1Test, LoginRepliesOtherThanSuccess)
         const char *message;
     };
     const Case cases[] = {
-        {"refused", json(R"({"isOk":0,"msg":"验证码错误"})"), "操作失败", "验证码错误"},
-        {"no isOk", json(R"({"msg":"稍后再试"})"), "操作失败", "稍后再试"},
-        {"other isOk", json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr},
-        {"negative isOk", json(R"({"isOk":-1})"), nullptr, nullptr},
+        {"refused", CannedReply::json(R"({"isOk":0,"msg":"验证码错误"})"), "操作失败", "验证码错误"},
+        {"no isOk", CannedReply::json(R"({"msg":"稍后再试"})"), "操作失败", "稍后再试"},
+        {"other isOk", CannedReply::json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr},
+        {"negative isOk", CannedReply::json(R"({"isOk":-1})"), nullptr, nullptr},
         {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), "网络繁忙", "请重新操作"},
-        {"not JSON", json("{oops"), "网络繁忙", "请重新操作"},
+        {"not JSON", CannedReply::json("{oops"), "网络繁忙", "请重新操作"},
         {"wrong content type", CannedReply::content("image/png", "{}"), "网络繁忙", "请重新操作"},
     };
     startServer();
@@ -414,7 +413,7 @@ TEST_F(ViewLogin1Test, LoginRepliesOtherThanSuccess)
 TEST_F(ViewLogin1Test, ASecondCodeRequestRestartsTheOneCountdown)
 {
     startServer();
-    server().setOverride(kGetCode, json(R"({"isOk":1,"msg":"ok"})"));
+    server().setOverride(kGetCode, CannedReply::json(R"({"isOk":1,"msg":"ok"})"));
     auto s = open();
     ASSERT_TRUE(s);
     find<TextField>(s, "iphone_text")->typeText(kDemo);

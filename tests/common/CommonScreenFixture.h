@@ -13,13 +13,11 @@ protected:
     void SetUp() override
     {
         ScreenHost::SetUp();
-        ImageLoader::shared().clearCache();
     }
 
     void TearDown() override
     {
         ScreenHost::TearDown();
-        ImageLoader::shared().clearCache();
     }
 
     template<class T>

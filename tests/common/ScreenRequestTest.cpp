@@ -9,16 +9,6 @@
 
 namespace {
 
-testserver::CannedReply json(const QByteArray &body, int status = 200)
-{
-    testserver::CannedReply reply;
-    reply.status = status;
-    reply.body = body;
-    if (status != 200)
-        reply.contentType = "text/html";
-    return reply;
-}
-
 } // namespace
 
 class ScreenRequestTest : public ScreenHost
@@ -82,8 +72,8 @@ TEST_F(ScreenRequestTest, GatesStopOrPassByNetwork)
 
 TEST_F(ScreenRequestTest, AddressBodyAndHeaderAsTheScreenAsks)
 {
-    m_server->setOverride("/CommonController/saveFileSignature", json(R"({"policy":"p","signature":"s"})"));
-    m_server->setOverride("/UserProfileController/getProfile", json(R"({"isOk":1})"));
+    m_server->setOverride("/CommonController/saveFileSignature", CannedReply::json(R"({"policy":"p","signature":"s"})"));
+    m_server->setOverride("/UserProfileController/getProfile", CannedReply::json(R"({"isOk":1})"));
     int replies = 0;
     auto count = [&](const ReplyEnvelope &) { ++replies; };
 
@@ -120,7 +110,7 @@ TEST_F(ScreenRequestTest, AddressBodyAndHeaderAsTheScreenAsks)
 
 TEST_F(ScreenRequestTest, EndedSessionPresentsTheLoginOnlyWhenAsked)
 {
-    m_server->setOverride("/NoticeController/listNotice", json(R"({"needWarnLogin":1,"isOk":0})"));
+    m_server->setOverride("/NoticeController/listNotice", CannedReply::json(R"({"needWarnLogin":1,"isOk":0})"));
     for (const bool ask : {true, false}) {
         SCOPED_TRACE(ask ? "login asked for" : "handler reads needWarnLogin");
         auto screen = push(std::make_shared<ViewController>(), false);
@@ -158,11 +148,11 @@ TEST_F(ScreenRequestTest, FailureRunsTheHandlerThenTheAlertTheScreenNames)
         testserver::CannedReply reply;
         std::optional<std::pair<QString, QString>> alert;
     } cases[] = {
-        {"status 500 with HTML, busy alert", json("<html>oops</html>", 500),
+        {"status 500 with HTML, busy alert", CannedReply::statusPage(500, "<html>oops</html>"),
          std::make_pair(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))},
-        {"unparsable body, the other title", json("{not json"),
+        {"unparsable body, the other title", CannedReply::json("{not json"),
          std::make_pair(QStringLiteral("网络繁忙或出错"), QStringLiteral("请重新操作"))},
-        {"no alert named: none shown", json("<html/>", 502), std::nullopt},
+        {"no alert named: none shown", CannedReply::statusPage(502, "<html/>"), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -196,7 +186,7 @@ TEST_F(ScreenRequestTest, FailureRunsTheHandlerThenTheAlertTheScreenNames)
 
 TEST_F(ScreenRequestTest, ScreenLeftBeforeTheReplyStaysAliveForItsHandler)
 {
-    testserver::CannedReply late = json(R"({"isOk":1,"res":{"money":123}})");
+    testserver::CannedReply late = CannedReply::json(R"({"isOk":1,"res":{"money":123}})");
     late.delayMs = 200;
     m_server->setOverride("/FinanceController/queryUserBalance", late);
     std::weak_ptr<ViewController> weak;

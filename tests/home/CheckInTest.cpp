@@ -117,7 +117,7 @@ TEST_F(CheckInTest, RefusedCheckInShowsTheServersMessageAndNoPopUp)
     int sent = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body.constData());
-        server().setOverride(kCheckIn, json(c.body), 1);
+        server().setOverride(kCheckIn, CannedReply::json(c.body), 1);
         checkIn(++sent);
         AlertView *alert = AlertView::topAlert();
         ASSERT_TRUE(alert);
@@ -217,7 +217,7 @@ TEST_F(CheckInTest, OddRepliesAndFailures)
     int sent = 0;
     for (const auto &c : granted) {
         SCOPED_TRACE(c.body.constData());
-        server().setOverride(kCheckIn, json(c.body), 1);
+        server().setOverride(kCheckIn, CannedReply::json(c.body), 1);
         checkIn(++sent);
         ASSERT_TRUE(ContentPresenter::shared().isShown());
         EXPECT_EQ(home->Sign_Money, c.bonus);
@@ -226,7 +226,7 @@ TEST_F(CheckInTest, OddRepliesAndFailures)
 
     // A new check-in's pop-up replaces the one shown; the old content goes.
     QPointer<QWidget> old = home->contentView;
-    server().setOverride(kCheckIn, json(R"({"isOk":1,"res":{"moneyBonus":5}})"), 1);
+    server().setOverride(kCheckIn, CannedReply::json(R"({"isOk":1,"res":{"moneyBonus":5}})"), 1);
     checkIn(++sent);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
@@ -234,14 +234,14 @@ TEST_F(CheckInTest, OddRepliesAndFailures)
 
     // A balance reload that fails or lacks the balance keeps the balance shown.
     const QString before = text("all_Money");
-    testserver::CannedReply broken = json("oops", 500);
+    testserver::CannedReply broken = CannedReply::json("oops", 500);
     server().setOverride(kBalance, broken, 1);
     tapPopup();
     ASSERT_TRUE(waitForRequests(kBalance));
     settle();
     EXPECT_EQ(text("all_Money"), before);
     EXPECT_EQ(AlertView::topAlert(), nullptr) << "a failed reload shows nothing";
-    server().setOverride(kBalance, json(R"({"isOk":0,"msg":"x"})"), 1);
+    server().setOverride(kBalance, CannedReply::json(R"({"isOk":0,"msg":"x"})"), 1);
     tapPopup();
     ASSERT_TRUE(waitForRequests(kBalance, 2));
     settle();
@@ -260,7 +260,7 @@ TEST_F(CheckInTest, OddRepliesAndFailures)
     EXPECT_FALSE(ContentPresenter::shared().overlay());
 
     // A transport failure of the check-in shows nothing at all.
-    server().setOverride(kCheckIn, json("<html>", 502), 1);
+    server().setOverride(kCheckIn, CannedReply::json("<html>", 502), 1);
     checkIn(++sent);
     EXPECT_EQ(AlertView::topAlert(), nullptr);
     EXPECT_FALSE(ContentPresenter::shared().isShown());

@@ -75,13 +75,6 @@ protected:
         ASSERT_TRUE(b) << qPrintable(buttonName);
         b->tap();
     }
-    static testserver::CannedReply json(const QByteArray &body, int status = 200)
-    {
-        testserver::CannedReply r;
-        r.status = status;
-        r.body = body;
-        return r;
-    }
     // Lets posted events (queued hops back to the main loop) run.
     static void spin()
     {

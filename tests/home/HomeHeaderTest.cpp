@@ -62,7 +62,7 @@ TEST_F(HomeHeaderTest, LoadShowsBalanceMobileAndPassesTheBalanceOn)
 TEST_F(HomeHeaderTest, BalanceReplyWithoutMoneyKeepsTheTextAndStillPosts)
 {
     // Before any balance: an empty dictionary.
-    server().setOverride(kBalance, json(R"({"isOk":1,"res":{"mobile":"13900000000"}})"), 1);
+    server().setOverride(kBalance, CannedReply::json(R"({"isOk":1,"res":{"mobile":"13900000000"}})"), 1);
     open();
     settle();
     EXPECT_EQ(text("all_Money"), "0.00");
@@ -71,7 +71,7 @@ TEST_F(HomeHeaderTest, BalanceReplyWithoutMoneyKeepsTheTextAndStillPosts)
     EXPECT_TRUE(NotificationCenter::defaultCenter().posted().back().userInfo.isEmpty());
 
     // After a balance: the previous text, whatever the reply lacks.
-    server().setOverride(kBalance, json(R"({"isOk":1,"res":{"money":250}})"), 1);
+    server().setOverride(kBalance, CannedReply::json(R"({"isOk":1,"res":{"money":250}})"), 1);
     home->qingQiu();
     settle();
     EXPECT_EQ(text("all_Money"), "2.50");
@@ -80,7 +80,7 @@ TEST_F(HomeHeaderTest, BalanceReplyWithoutMoneyKeepsTheTextAndStillPosts)
     for (const QByteArray &body : replies) {
         SCOPED_TRACE(body.constData());
         NotificationCenter::defaultCenter().clearPosted();
-        server().setOverride(kBalance, json(body), 1);
+        server().setOverride(kBalance, CannedReply::json(body), 1);
         home->qingQiu();
         settle();
         EXPECT_EQ(text("all_Money"), "2.50");
@@ -90,7 +90,7 @@ TEST_F(HomeHeaderTest, BalanceReplyWithoutMoneyKeepsTheTextAndStillPosts)
     }
     // A transport failure posts nothing and keeps the labels.
     NotificationCenter::defaultCenter().clearPosted();
-    server().setOverride(kBalance, json("oops", 500), 1);
+    server().setOverride(kBalance, CannedReply::json("oops", 500), 1);
     home->qingQiu();
     settle();
     EXPECT_EQ(posted("first_to_allmoney"), 0);

@@ -168,7 +168,7 @@ TEST_F(IncomeTest, UnusableRepliesGiveZeroAndFailuresKeepTheFigures)
     ASSERT_EQ(text("MM_lab"), "5.00");
 
     // A transport failure keeps the figures (and shows nothing).
-    server().setOverride(kMoneyLog, json("<html>busy</html>", 502));
+    server().setOverride(kMoneyLog, CannedReply::json("<html>busy</html>", 502));
     home->caiwu();
     home->caiwu01();
     settle();
@@ -181,12 +181,12 @@ TEST_F(IncomeTest, UnusableRepliesGiveZeroAndFailuresKeepTheFigures)
                                  R"({"isOk":0,"msg":"x","res":"500"})", R"([1,2,3])"};
     for (const QByteArray &body : bodies) {
         SCOPED_TRACE(body.constData());
-        server().setOverride(kMoneyLog, json(R"({"isOk":1,"res":[{"addedMoney":500,"createTsStr":"2026-12-14 08:00:00"}]})"));
+        server().setOverride(kMoneyLog, CannedReply::json(R"({"isOk":1,"res":[{"addedMoney":500,"createTsStr":"2026-12-14 08:00:00"}]})"));
         home->caiwu();
         home->caiwu01();
         settle();
         ASSERT_EQ(text("MM_lab"), "5.00");
-        server().setOverride(kMoneyLog, json(body));
+        server().setOverride(kMoneyLog, CannedReply::json(body));
         home->caiwu();
         home->caiwu01();
         settle();
@@ -199,7 +199,7 @@ TEST_F(IncomeTest, UnusableRepliesGiveZeroAndFailuresKeepTheFigures)
 TEST_F(IncomeTest, EntriesAreReadLeniently)
 {
     // Amounts as text or with float noise, dates too short or missing.
-    server().setOverride(kMoneyLog, json(R"({"isOk":1,"res":[
+    server().setOverride(kMoneyLog, CannedReply::json(R"({"isOk":1,"res":[
         {"addedMoney":"150","createTsStr":"2026-12-14 09:00:00"},
         {"addedMoney":99.9999999,"createTsStr":"2026-12-14"},
         {"addedMoney":-20,"createTsStr":"2026-12-1"},
@@ -231,7 +231,7 @@ TEST_F(IncomeTest, AServerThatIgnoresThePageNumberIsCountedOnce)
                 entry.insert("id", 9000 + i);
             page.append(entry);
         }
-        server().setOverride(kMoneyLog, json(QJsonDocument(QJsonObject{{"isOk", 1}, {"res", page}}).toJson()));
+        server().setOverride(kMoneyLog, CannedReply::json(QJsonDocument(QJsonObject{{"isOk", 1}, {"res", page}}).toJson()));
         server().clearLog();
         home->caiwu();
         home->caiwu01();
@@ -299,7 +299,7 @@ TEST_F(IncomeTest, ALoadAsksForAtMostFivePagesOfARange)
 
 TEST_F(IncomeTest, HugeAmountsNeverAddUpToANegativeFigure)
 {
-    server().setOverride(kMoneyLog, json(R"({"isOk":1,"res":[
+    server().setOverride(kMoneyLog, CannedReply::json(R"({"isOk":1,"res":[
         {"id":1,"addedMoney":9000000000000000000,"createTsStr":"2026-12-14 09:00:00"},
         {"id":2,"addedMoney":9000000000000000000,"createTsStr":"2026-12-14 09:00:01"}
     ]})"));

@@ -87,7 +87,7 @@ TEST_F(MissionRowsTest, ADefaultAccountReplyWithResOpensTheNetflowList)
             server().setDefaultAccount(id);
             expectedId = id;
         } else {
-            server().setOverride(kDefault, json(c.body));
+            server().setOverride(kDefault, CannedReply::json(c.body));
         }
         selectRow(0);
         ASSERT_TRUE(waitForRequests(kDefault));
@@ -142,7 +142,7 @@ TEST_F(MissionRowsTest, DefaultAccountRequestFailureAlertsAndOpensNothing)
     openSettled();
     for (const int status : {500, 404}) {
         SCOPED_TRACE(status);
-        server().setOverride(kDefault, json("<html>down</html>", status));
+        server().setOverride(kDefault, CannedReply::json("<html>down</html>", status));
         AlertView *alert = noDefaultAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title(), "网络繁忙");

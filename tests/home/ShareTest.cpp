@@ -59,7 +59,7 @@ TEST_F(ShareTest, InviteCodeIsSharedExactlyAsReceived)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        server().setOverride(kProfile, c.profile.isEmpty() ? json("down", 503) : json(c.profile), 1);
+        server().setOverride(kProfile, c.profile.isEmpty() ? CannedReply::json("down", 503) : CannedReply::json(c.profile), 1);
         openSettled();
         const ShareKit::Share s = shareOnce();
         EXPECT_EQ(s.text, QStringLiteral("邀请码:") + c.code + kSlogan);

@@ -19,13 +19,6 @@
 namespace {
 const QString kProfile = QStringLiteral("/UserProfileController/getProfile");
 
-testserver::CannedReply json(const QByteArray &body, int status = 200)
-{
-    testserver::CannedReply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 } // namespace
 
 class YaoQingViewTest : public AppFixture
@@ -184,13 +177,13 @@ TEST_F(YaoQingViewTest, ProfileRepliesAndFailures)
         const char *alertTitle; // nullptr: none
         const char *alertMessage;
     } cases[] = {
-        {"refused reply still carries the code", true, json(R"({"isOk":0,"msg":"x","res":{"inviteCode":"Z9%d"}})"),
+        {"refused reply still carries the code", true, CannedReply::json(R"({"isOk":0,"msg":"x","res":{"inviteCode":"Z9%d"}})"),
          QStringLiteral("Z9%d"), nullptr, nullptr},
-        {"no res", true, json(R"({"isOk":1})"), QString(), nullptr, nullptr},
-        {"no inviteCode", true, json(R"({"isOk":1,"res":{"mobile":"1"}})"), QString(), nullptr, nullptr},
-        {"res of the wrong type", true, json(R"({"isOk":1,"res":"A8"})"), QString(), nullptr, nullptr},
-        {"transport failure", true, json("busy", 500), QString(), "网络繁忙", "请刷新后操作"},
-        {"no network", false, json("{}"), QString(), "您好", "请检查网络连接"},
+        {"no res", true, CannedReply::json(R"({"isOk":1})"), QString(), nullptr, nullptr},
+        {"no inviteCode", true, CannedReply::json(R"({"isOk":1,"res":{"mobile":"1"}})"), QString(), nullptr, nullptr},
+        {"res of the wrong type", true, CannedReply::json(R"({"isOk":1,"res":"A8"})"), QString(), nullptr, nullptr},
+        {"transport failure", true, CannedReply::json("busy", 500), QString(), "网络繁忙", "请刷新后操作"},
+        {"no network", false, CannedReply::json("{}"), QString(), "您好", "请检查网络连接"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

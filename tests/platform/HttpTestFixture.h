@@ -1,13 +1,15 @@
 #pragma once
-// Fixture of the request tests: a throwaway data folder, a manual clock, an
-// empty cookie jar and a loopback test server that the client's Url points
-// at. Outcome records what a request's callbacks received.
+// Fixture of the request tests: a throwaway data folder, the platform in its
+// start state (manual clock, empty cookie jar...) and a loopback test server
+// that the client's Url points at. Outcome records what a request's
+// callbacks received.
 #include "common/road/Url.h"
 #include "platform/Clock.h"
 #include "platform/CookieStore.h"
 #include "platform/HttpClient.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "support/PlatformReset.h"
 #include "support/Wait.h"
 #if __has_include("testserver/TestServer.h")
 #include "testserver/TestServer.h"
@@ -50,9 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        Paths::setDataRoot(m_dir.path());
-        Clock::instance().useManual(QDateTime(QDate(2024, 5, 6), QTime(9, 30), Qt::UTC));
-        CookieStore::clearForTesting();
+        PlatformReset::start(m_dir.path(), QDateTime(QDate(2024, 5, 6), QTime(9, 30), Qt::UTC));
         server = std::make_unique<testserver::TestServer>();
         server->requireSession = false;
         ASSERT_TRUE(server->start()) << server->errorString().toStdString();
@@ -64,10 +64,7 @@ protected:
     void TearDown() override
     {
         server.reset();
-        Clock::instance().useReal();
-        CookieStore::clearForTesting();
-        Settings::clearOverrides();
-        Url::resetForTesting();
+        PlatformReset::finish();
     }
 
     QString url(const QString &path) const { return Url::sharedManager().main_url() + path; }

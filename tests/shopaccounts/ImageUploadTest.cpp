@@ -274,31 +274,31 @@ TEST_F(ImageUploadTest, FailuresShowTheirAlertAndKeepTheEarlierAddress)
         screen->upload().url_img = earlier;
         switch (c.fault) {
         case Fault::BadSignature:
-            server().setOverride(kSignature, jsonReply(R"({"policy":"eyJidWNrZXQiOiJkZW1vLWJ1Y2tldCJ9","signature":"0123456789abcdef"})"));
+            server().setOverride(kSignature, CannedReply::json(R"({"policy":"eyJidWNrZXQiOiJkZW1vLWJ1Y2tldCJ9","signature":"0123456789abcdef"})"));
             break;
         case Fault::ExpiredPolicy:
             server().setNextPolicyExpired();
             break;
         case Fault::DroppedUpload:
-            server().setOverride(kBucketPath, dropped(), 1);
+            server().setOverride(kBucketPath, CannedReply::dropped(), 1);
             break;
         case Fault::NotOk:
-            server().setOverride(kBucketPath, jsonReply(R"({"code":200,"message":"pending","url":"/uploads/x.jpg"})"));
+            server().setOverride(kBucketPath, CannedReply::json(R"({"code":200,"message":"pending","url":"/uploads/x.jpg"})"));
             break;
         case Fault::NoUrl:
-            server().setOverride(kBucketPath, jsonReply(R"({"code":200,"message":"ok"})"));
+            server().setOverride(kBucketPath, CannedReply::json(R"({"code":200,"message":"ok"})"));
             break;
         case Fault::StorageError:
-            server().setOverride(kBucketPath, jsonReply(R"({"code":500,"message":"error"})", 500));
+            server().setOverride(kBucketPath, CannedReply::json(R"({"code":500,"message":"error"})", 500));
             break;
         case Fault::SignatureDropped:
-            server().setOverride(kSignature, dropped(), 1);
+            server().setOverride(kSignature, CannedReply::dropped(), 1);
             break;
         case Fault::SignatureWithoutPolicy:
-            server().setOverride(kSignature, jsonReply(R"({"signature":"abc"})"));
+            server().setOverride(kSignature, CannedReply::json(R"({"signature":"abc"})"));
             break;
         case Fault::SignatureNotJson: {
-            auto r = jsonReply("<html>busy</html>", 200);
+            auto r = CannedReply::json("<html>busy</html>", 200);
             r.contentType = "text/html";
             server().setOverride(kSignature, r);
             break;

@@ -49,17 +49,13 @@ protected:
     void SetUp() override
     {
         ScreenHost::SetUp();
-        ImagePicker::resetForTesting();
         ImagePicker::setInteractive(false);
-        ImageLoader::shared().clearCache();
         startServer(false);
     }
 
     void TearDown() override
     {
         ScreenHost::TearDown();
-        ImagePicker::resetForTesting();
-        ImageLoader::shared().clearCache();
     }
 
     // Builds the window and pushes `screen` above a blank root screen.
@@ -99,18 +95,4 @@ protected:
         return server().baseUrl() + path;
     }
 
-    static testserver::CannedReply jsonReply(const QByteArray &body, int status = 200)
-    {
-        testserver::CannedReply reply;
-        reply.status = status;
-        reply.body = body;
-        return reply;
-    }
-
-    static testserver::CannedReply dropped()
-    {
-        testserver::CannedReply reply;
-        reply.drop = true;
-        return reply;
-    }
 };

@@ -108,7 +108,7 @@ TEST_F(TaoBaoInfoViewTest, TransportFailureShowsPlaceholderAndRetrySendsTheSameA
     const QString address = QStringLiteral("http://127.0.0.1:1//uploads/b.jpg");
     auto screen = openWithPicture(address);
     screen->taobao_name_text->typeText(QStringLiteral("tb_buyer"));
-    server().setOverride(kBind, dropped(), 1);
+    server().setOverride(kBind, CannedReply::dropped(), 1);
     confirm(*screen)->tapButton(QStringLiteral("确定"));
     AlertView *alert = expectAlert(QStringLiteral("网络繁忙或出错"), QStringLiteral("请刷新后操作"), {QStringLiteral("确定")});
     ASSERT_NE(alert, nullptr);

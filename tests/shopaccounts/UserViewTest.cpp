@@ -166,10 +166,10 @@ TEST_F(UserViewTest, MarkTapMakesTheAccountTheDefaultAndTheMarkMoves)
 
 TEST_F(UserViewTest, LargeIdsGoBackWithEveryDigit)
 {
-    server().setOverride(kAll, jsonReply(R"({"isOk":1,"res":[
+    server().setOverride(kAll, CannedReply::json(R"({"isOk":1,"res":[
         {"id":1000000000000000,"name":"tb_a","status":2},
         {"id":1234567890123456789,"name":"tb_b","status":2}]})"));
-    server().setOverride(kSetDefault, jsonReply(R"({"isOk":0,"msg":"no"})"));
+    server().setOverride(kSetDefault, CannedReply::json(R"({"isOk":0,"msg":"no"})"));
     auto screen = openList();
     const std::pair<int, QString> tiles[] = {{0, "1000000000000000"}, {1, "1234567890123456789"}};
     for (const auto &[tile, id] : tiles) {
@@ -187,7 +187,7 @@ TEST_F(UserViewTest, RefusedSetDefaultChangesNothingAndFailureAlerts)
     server().addAccount(QStringLiteral("tb_first"), 2);
     auto screen = openList();
     server().clearLog();
-    server().setOverride(kSetDefault, jsonReply(R"({"isOk":0,"msg":"no"})"), 1);
+    server().setOverride(kSetDefault, CannedReply::json(R"({"isOk":0,"msg":"no"})"), 1);
     child<ImageView>(screen->collectionView->cellAt(0), QStringLiteral("mark"))->tap();
     ASSERT_TRUE(waitForRequests(kSetDefault));
     settle();
@@ -195,7 +195,7 @@ TEST_F(UserViewTest, RefusedSetDefaultChangesNothingAndFailureAlerts)
     EXPECT_EQ(AlertView::topAlert(), nullptr);
 
     server().clearLog();
-    server().setOverride(kSetDefault, dropped(), 1);
+    server().setOverride(kSetDefault, CannedReply::dropped(), 1);
     child<ImageView>(screen->collectionView->cellAt(0), QStringLiteral("mark"))->tap();
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")});
     EXPECT_EQ(server().requestsTo(kSetDefault).size(), 1);
@@ -206,7 +206,7 @@ TEST_F(UserViewTest, DefaultRequestFailureRemovesTheSpinnerAndLeavesThePlusTileA
 {
     for (int i = 0; i < 5; ++i)
         server().addAccount(QStringLiteral("tb_%1").arg(i), 2);
-    server().setOverride(kGetDefault, dropped(), 1);
+    server().setOverride(kGetDefault, CannedReply::dropped(), 1);
     auto screen = open<UserView>();
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")})->tapButton(0);
     EXPECT_EQ(Hud::hudOver(screen->view()), nullptr);
@@ -224,7 +224,7 @@ TEST_F(UserViewTest, ListRefusedAfterSetDefaultKeepsTilesAndZeroesTheCount)
     server().addAccount(QStringLiteral("tb_second"), 2);
     auto screen = openList();
     EXPECT_EQ(screen->taobao_num, QStringLiteral("2"));
-    server().setOverride(kAll, jsonReply(R"({"isOk":0,"msg":"busy","res":[]})"), 1);
+    server().setOverride(kAll, CannedReply::json(R"({"isOk":0,"msg":"busy","res":[]})"), 1);
     child<ImageView>(screen->collectionView->cellAt(0), QStringLiteral("mark"))->tap();
     ASSERT_TRUE(waitUntil([&] { return screen->taobao_num == QStringLiteral("0"); }));
     EXPECT_EQ(tileNames(*screen), (QStringList{"tb_first", "tb_second", "+"}));
@@ -258,7 +258,7 @@ TEST_F(UserViewTest, BindingNotificationRecountsWithoutRedrawing)
 
     // A failed recount alerts and keeps the count.
     Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
-    server().setOverride(kAll, dropped(), 1);
+    server().setOverride(kAll, CannedReply::dropped(), 1);
     NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi_bangding"));
     expectAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), {QStringLiteral("确定")});
     EXPECT_EQ(screen->taobao_num, QStringLiteral("5"));

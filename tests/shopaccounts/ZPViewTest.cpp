@@ -262,11 +262,11 @@ TEST_F(ZPViewTest, LargeIdsGoBackWithEveryDigit)
 {
     const QString a = addPhoto(0);
     const QString b = addPhoto(1);
-    server().setOverride(kList, jsonReply(QStringLiteral(R"({"isOk":1,"res":[
+    server().setOverride(kList, CannedReply::json(QStringLiteral(R"({"isOk":1,"res":[
         {"id":1000000000000000,"img":"%1"},{"id":1234567890123456789,"img":"%2"}]})")
                                               .arg(a, b)
                                               .toUtf8()));
-    server().setOverride(kUpdate, jsonReply(R"({"isOk":0,"msg":"no"})"));
+    server().setOverride(kUpdate, CannedReply::json(R"({"isOk":0,"msg":"no"})"));
     auto screen = openPhotos();
     marker(*screen, 0)->tap();
     marker(*screen, 1)->tap();
@@ -287,7 +287,7 @@ TEST_F(ZPViewTest, DeletionFailureKeepsMarksAndBar)
     auto screen = openPhotos();
     marker(*screen, 0)->tap();
     advance(300);
-    server().setOverride(kUpdate, dropped(), 1);
+    server().setOverride(kUpdate, CannedReply::dropped(), 1);
     screen->br->tap();
     waitForAlert()->tapButton(1);
     ASSERT_TRUE(waitForRequests(kUpdate));

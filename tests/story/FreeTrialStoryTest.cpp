@@ -36,9 +36,7 @@ protected:
     {
         AppFixture::SetUp();
         Clock::instance().useManual(QDateTime::currentDateTime());
-        ImagePicker::resetForTesting();
         ImagePicker::setInteractive(false);
-        ImageLoader::shared().clearCache();
         m_server.setProgram(QStringLiteral(TASKSERVER_EXE));
         m_server.setArguments({"--db", m_dbDir.filePath("server.sqlite")});
         m_server.start();
@@ -60,7 +58,6 @@ protected:
     void TearDown() override
     {
         AlertView::dismissAll();
-        ImagePicker::resetForTesting();
         AppFixture::TearDown();
         m_server.kill();
         m_server.waitForFinished(3000);

@@ -1,23 +1,14 @@
 #include "support/AppFixture.h"
+#include "support/PlatformReset.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppFlowHooks.h"
-#include "common/identity/UM.h"
 #include "common/road/Url.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/ContentPresenter.h"
-#include "platform/CookieStore.h"
 #include "platform/Background.h"
 #include "platform/HttpClient.h"
-#include "platform/Hud.h"
-#include "platform/Keychain.h"
-#include "platform/Kits.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
-#include "platform/Reachability.h"
 #include "platform/Settings.h"
-#include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
 #include "SmsCodes.h"
@@ -34,47 +25,15 @@ QDateTime AppFixture::startTime()
 void AppFixture::SetUp()
 {
     ASSERT_TRUE(m_data.isValid());
-    Paths::setDataRoot(m_data.path());
-    Settings::clearOverrides();
-    Settings::setOverride(SettingKey::ServerBaseUrl, QStringLiteral("http://127.0.0.1:9"));
-    Url::resetForTesting();
-    Clock::instance().useManual(startTime());
-    Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
-    Keychain::useInMemoryBackend(true);
-    UM::forgetCachedUUIDForTesting();
-    NotificationCenter::defaultCenter().reset();
-    NotificationCenter::defaultCenter().recordPosted(true);
-    UserDefaults::standard().reset();
-    Application::shared().resetForTesting();
-    AnalyticsKit::shared().reset();
-    ShareKit::shared().reset();
-    DeepSleepPreventer::shared().reset();
-    SystemSound::reset();
-    LocalNotifications::reset();
-    AlertView::dismissAll();
-    ContentPresenter::shared().reset();
-    CookieStore::clearForTesting();
-    AppFlowHooks::install();
+    PlatformReset::start(m_data.path(), startTime());
 }
 
 void AppFixture::TearDown()
 {
     // Let requests still in flight answer while their server is up.
     waitUntil([] { return HttpClient::pendingCount() == 0; }, 3000);
-    AlertView::dismissAll();
-    for (Hud *h : Hud::visibleHuds())
-        h->removeFromSuperview();
-    Application::shared().resetForTesting();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NotificationCenter::defaultCenter().reset();
-    DeepSleepPreventer::shared().reset();
-    Clock::instance().useReal();
-    Reachability::setOverride(std::nullopt);
+    PlatformReset::finish();
     m_server.reset();
-    Settings::clearOverrides();
-    CookieStore::clearForTesting();
 }
 
 testserver::TestServer &AppFixture::startServer(bool requireSession)

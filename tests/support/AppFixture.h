@@ -1,7 +1,8 @@
 #pragma once
-// The fixture of screen and story tests: a throwaway data folder, a manual
-// clock, Wi-Fi reachability, an in-memory keychain, fresh platform state
-// and, on request, the loopback test server with the client pointed at it.
+// The fixture of screen and story tests: a throwaway data folder, every
+// platform seam in its start state (PlatformReset: manual clock, Wi-Fi
+// reachability, in-memory keychain...) and, on request, the loopback test
+// server with the client pointed at it.
 #include "support/Wait.h"
 
 #include "platform/AlertView.h"
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The named canned replies (CannedReply::json, statusPage, dropped...).
+using testserver::CannedReply;
 
 class AppDelegate;
 class Window;

@@ -8,7 +8,6 @@
 
 namespace {
 const QString kQQGroup = QStringLiteral("/CommonController/qqGroup");
-using wallettest::pageReply;
 } // namespace
 
 class ContactTest : public WalletScreenFixture
@@ -63,19 +62,19 @@ TEST_F(ContactTest, WhatTheReplyLeavesTheButtonWith)
         bool busyAlert;
         bool opens;
     } cases[] = {
-        {"isOk 0 with a link still arms it", pageReply(R"({"isOk":0,"res":"http://qm.example/g1"})"),
+        {"isOk 0 with a link still arms it", CannedReply::json(R"({"isOk":0,"res":"http://qm.example/g1"})"),
          QStringLiteral("http://qm.example/g1"), false, true},
-        {"QQ's own app link", pageReply(R"({"isOk":1,"res":"mqqapi://card/show_pslcard?uin=1"})"),
+        {"QQ's own app link", CannedReply::json(R"({"isOk":1,"res":"mqqapi://card/show_pslcard?uin=1"})"),
          QStringLiteral("mqqapi://card/show_pslcard?uin=1"), false, true},
-        {"a local file is not opened", pageReply(R"({"isOk":1,"res":"file:///etc/passwd"})"),
+        {"a local file is not opened", CannedReply::json(R"({"isOk":1,"res":"file:///etc/passwd"})"),
          QStringLiteral("file:///etc/passwd"), false, false},
-        {"a script is not opened", pageReply(R"x({"isOk":1,"res":"javascript:alert(1)"})x"),
+        {"a script is not opened", CannedReply::json(R"x({"isOk":1,"res":"javascript:alert(1)"})x"),
          QStringLiteral("javascript:alert(1)"), false, false},
-        {"a network share is not opened", pageReply(R"({"isOk":1,"res":"smb://host/share"})"),
+        {"a network share is not opened", CannedReply::json(R"({"isOk":1,"res":"smb://host/share"})"),
          QStringLiteral("smb://host/share"), false, false},
-        {"reply without res", pageReply(R"({"isOk":1})"), std::nullopt, false, false},
-        {"res that is not text", pageReply(R"({"isOk":1,"res":{"url":"x"}})"), std::nullopt, false, false},
-        {"transport failure", pageReply("<html>down</html>", 500), std::nullopt, true, false},
+        {"reply without res", CannedReply::json(R"({"isOk":1})"), std::nullopt, false, false},
+        {"res that is not text", CannedReply::json(R"({"isOk":1,"res":{"url":"x"}})"), std::nullopt, false, false},
+        {"transport failure", CannedReply::statusPage(500, "<html>down</html>"), std::nullopt, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);

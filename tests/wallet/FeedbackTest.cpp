@@ -16,7 +16,6 @@
 namespace {
 const QString kFeed = QStringLiteral("/FeedbackController/feed");
 const QString kInitial = QStringLiteral("您好，您可以在这里写下对我们的建议");
-using wallettest::pageReply;
 } // namespace
 
 class FeedbackTest : public WalletScreenFixture
@@ -48,9 +47,9 @@ TEST_F(FeedbackTest, SendsTheWholeTextAndShowsTheServersAnswer)
          "感谢您的支持"},
         {"empty text is sent; the server refuses it", QString(), std::nullopt, QString(), "提交失败",
          "反馈内容不能为空"},
-        {"isOk other than 0 or 1 shows nothing", QStringLiteral("x"), pageReply(R"({"isOk":3,"msg":"?"})"),
+        {"isOk other than 0 or 1 shows nothing", QStringLiteral("x"), CannedReply::json(R"({"isOk":3,"msg":"?"})"),
          QStringLiteral("x"), "", ""},
-        {"transport failure", QStringLiteral("y"), pageReply("<html/>", 500), QStringLiteral("y"), "网络繁忙",
+        {"transport failure", QStringLiteral("y"), CannedReply::statusPage(500, "<html/>"), QStringLiteral("y"), "网络繁忙",
          "请重新提交"},
     };
     auto screen = open();
@@ -105,7 +104,7 @@ TEST_F(FeedbackTest, NoNetworkRemovesTheSpinnerAndSendsNothing)
 
 TEST_F(FeedbackTest, EndedSessionPresentsTheLogin)
 {
-    server().setOverride(kFeed, pageReply(R"({"isOk":0,"needWarnLogin":1,"msg":"请登录"})"), 1);
+    server().setOverride(kFeed, CannedReply::json(R"({"isOk":0,"needWarnLogin":1,"msg":"请登录"})"), 1);
     auto screen = open();
     submit(*screen);
     // Presented over the frame that holds the screen.

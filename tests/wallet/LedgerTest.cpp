@@ -32,13 +32,6 @@ namespace {
 
 const QString kLog = QStringLiteral("/FinanceController/userMoneyEditLog");
 
-testserver::CannedReply jsonReply(const QJsonObject &body)
-{
-    testserver::CannedReply r;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return r;
-}
-
 QJsonObject entry(const QJsonValue &fen, const QJsonValue &createTs)
 {
     QJsonObject e;
@@ -132,7 +125,7 @@ protected:
     }
     void cannedLog(const QJsonArray &res)
     {
-        server().setOverride(kLog, jsonReply({{"isOk", 1}, {"msg", ""}, {"res", res}}), 1);
+        server().setOverride(kLog, CannedReply::json({{"isOk", 1}, {"msg", ""}, {"res", res}}), 1);
     }
 
     std::unique_ptr<Window> window;
@@ -304,7 +297,7 @@ TEST_F(LedgerTest, FailuresKeepTheLastLedger)
     alert->tapButton(0);
     EXPECT_EQ(rows(), shown) << "the ledger stays as it was";
 
-    server().setOverride(kLog, jsonReply({{"isOk", 0}, {"needWarnLogin", 1}}), 1);
+    server().setOverride(kLog, CannedReply::json({{"isOk", 0}, {"needWarnLogin", 1}}), 1);
     reload();
     EXPECT_TRUE(std::dynamic_pointer_cast<View_login>(tabs->presentedViewController()));
     EXPECT_EQ(rows(), shown);
@@ -325,7 +318,7 @@ TEST_F(LedgerTest, UnusableResGivesTheSummaryRowAlone)
     open();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        server().setOverride(kLog, jsonReply(c.reply), 1);
+        server().setOverride(kLog, CannedReply::json(c.reply), 1);
         reload();
         tapRow(0);
         const bool hasEntry = c.reply.value("res").isArray();

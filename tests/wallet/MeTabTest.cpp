@@ -21,7 +21,6 @@
 namespace {
 const QString kBalance = QStringLiteral("/FinanceController/queryUserBalance");
 
-using wallettest::json;
 } // namespace
 
 class MeTabTest : public ScreenHost
@@ -90,7 +89,7 @@ TEST_F(MeTabTest, BalanceReplyFillsTheRowAndTheHeader)
         server().clearLog();
         server().clearOverrides();
         if (c.body)
-            server().setOverride(kBalance, json(*c.body));
+            server().setOverride(kBalance, CannedReply::json(*c.body));
         auto me = openTab();
         EXPECT_FALSE(server().requestsTo(kBalance).first().hasBody()) << "sent with no parameters";
         EXPECT_EQ(me->balanceText(), c.balance);

@@ -17,9 +17,7 @@ namespace {
 const QString kList = QStringLiteral("/NoticeController/listNotice");
 const QString kDelete = QStringLiteral("/NoticeController/deleteOne");
 
-using wallettest::json;
 
-using wallettest::dropped;
 
 const QByteArray kThree = R"({"isOk":1,"res":[
     {"id":7,"title":"第一条","createTsStr":"2026-12-01 08:30:00","msg":"内容一"},
@@ -111,7 +109,7 @@ TEST_F(NoticesTest, SeededNoticeIsListedAndDeletedOnTheServer)
 
 TEST_F(NoticesTest, EveryNoticeOfTheReplyIsShownWithItsDateCut)
 {
-    server().setOverride(kList, json(kThree));
+    server().setOverride(kList, CannedReply::json(kThree));
     auto screen = open();
     EXPECT_EQ(column(*screen, false), (QStringList{"第一条", "第二条", "第三条"}));
     EXPECT_EQ(column(*screen, true), (QStringList{"2026-12-01", "2026-11-20", "2026-10-05"}));
@@ -131,7 +129,7 @@ TEST_F(NoticesTest, EmptyListShowsTheTipForTwoSeconds)
     for (const QByteArray &body : bodies) {
         SCOPED_TRACE(body.toStdString());
         server().clearLog();
-        server().setOverride(kList, json(body));
+        server().setOverride(kList, CannedReply::json(body));
         auto screen = open();
         EXPECT_FALSE(screen->message_tabView);
         EXPECT_TRUE(tipShown(*screen));
@@ -152,7 +150,7 @@ TEST_F(NoticesTest, EmptyListShowsTheTipForTwoSeconds)
 
 TEST_F(NoticesTest, EndedSessionPresentsTheLoginAndBuildsNoList)
 {
-    server().setOverride(kList, json(R"({"isOk":0,"needWarnLogin":1,"res":[{"id":1,"title":"x"}]})"));
+    server().setOverride(kList, CannedReply::json(R"({"isOk":0,"needWarnLogin":1,"res":[{"id":1,"title":"x"}]})"));
     auto screen = open();
     // Presented over the frame that holds the screen.
     EXPECT_TRUE(std::dynamic_pointer_cast<View_login>(tabs().presentedViewController()));
@@ -162,7 +160,7 @@ TEST_F(NoticesTest, EndedSessionPresentsTheLoginAndBuildsNoList)
 
 TEST_F(NoticesTest, ListTransportFailureAlertsAndStaysEmpty)
 {
-    server().setOverride(kList, dropped());
+    server().setOverride(kList, CannedReply::dropped());
     auto screen = push(std::make_shared<MyMessage_View>(), false);
     AlertView *alert = waitForAlert();
     ASSERT_TRUE(alert);
@@ -184,14 +182,14 @@ TEST_F(NoticesTest, FailedDeletionsLeaveTheList)
     };
     const Case cases[] = {
         {"no network", false, std::nullopt, 0, "您好", "请检查网络连接"},
-        {"refused", true, json(R"({"isOk":0,"msg":"消息不存在"})"), 1, {}, {}},
-        {"transport", true, dropped(), 1, "网络繁忙", "请稍后操作"},
+        {"refused", true, CannedReply::json(R"({"isOk":0,"msg":"消息不存在"})"), 1, {}, {}},
+        {"transport", true, CannedReply::dropped(), 1, "网络繁忙", "请稍后操作"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server().clearLog();
         server().clearOverrides();
-        server().setOverride(kList, json(kThree));
+        server().setOverride(kList, CannedReply::json(kThree));
         Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
         auto screen = open();
         if (c.reply)
@@ -222,8 +220,8 @@ TEST_F(NoticesTest, FailedDeletionsLeaveTheList)
 
 TEST_F(NoticesTest, DeletionRemovesTheTappedRowOnly)
 {
-    server().setOverride(kList, json(kThree));
-    server().setOverride(kDelete, json(R"({"isOk":1,"msg":"删除成功"})"));
+    server().setOverride(kList, CannedReply::json(kThree));
+    server().setOverride(kDelete, CannedReply::json(R"({"isOk":1,"msg":"删除成功"})"));
     auto screen = open();
     tapRow(*screen, 1)->tapButton(1);
     ASSERT_TRUE(waitForRequests(kDelete));
@@ -234,10 +232,10 @@ TEST_F(NoticesTest, DeletionRemovesTheTappedRowOnly)
 
 TEST_F(NoticesTest, LargeIdsGoBackWithEveryDigit)
 {
-    server().setOverride(kList, json(R"({"isOk":1,"res":[
+    server().setOverride(kList, CannedReply::json(R"({"isOk":1,"res":[
         {"id":1000000000000000,"title":"a","createTsStr":"2026-12-01","msg":"x"},
         {"id":1234567890123456789,"title":"b","createTsStr":"2026-12-01","msg":"y"}]})"));
-    server().setOverride(kDelete, json(R"({"isOk":0,"msg":"no"})"));
+    server().setOverride(kDelete, CannedReply::json(R"({"isOk":0,"msg":"no"})"));
     auto screen = open();
     const std::pair<int, QString> rows[] = {{0, "1000000000000000"}, {1, "1234567890123456789"}};
     for (const auto &[row, id] : rows) {

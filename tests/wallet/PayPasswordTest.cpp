@@ -17,9 +17,7 @@ const QString kCode = QStringLiteral("/FinanceController/getSmsCode");
 const QString kSet = QStringLiteral("/FinanceController/setPassword");
 const QColor kBlue = ui::rgb(0, 0.47, 0.91);
 
-using wallettest::json;
 
-using wallettest::dropped;
 
 QString demoCode()
 {
@@ -185,7 +183,7 @@ TEST_F(PayPasswordTest, CodeRequestOutcomes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server().clearLog();
-        server().setOverride(kCode, c.body ? json(*c.body) : dropped(), 1);
+        server().setOverride(kCode, c.body ? CannedReply::json(*c.body) : CannedReply::dropped(), 1);
         auto s = open();
         AlertView *alert = askCode(*s);
         EXPECT_EQ(server().requestsTo(kCode).size(), 1);
@@ -207,7 +205,7 @@ TEST_F(PayPasswordTest, CodeRequestOutcomes)
 
 TEST_F(PayPasswordTest, SubmissionFailsInTransport)
 {
-    server().setOverride(kSet, dropped(), 1);
+    server().setOverride(kSet, CannedReply::dropped(), 1);
     auto s = open();
     AlertView *alert = submit(*s, QStringLiteral("123456"), QStringLiteral("123456"), QStringLiteral("000000"));
     ASSERT_TRUE(alert);

@@ -11,22 +11,6 @@ namespace {
 const QString kListQQ = QStringLiteral("/ContactController/listQQ");
 const QString kSaveQQ = QStringLiteral("/ContactController/saveContactQQ");
 
-testserver::CannedReply qqJson(const QByteArray &body)
-{
-    testserver::CannedReply r;
-    r.body = body;
-    return r;
-}
-
-// A server error page: the request fails in transport terms.
-testserver::CannedReply qqDropped()
-{
-    testserver::CannedReply r;
-    r.status = 500;
-    r.contentType = "text/html";
-    r.body = "<html>error</html>";
-    return r;
-}
 } // namespace
 
 class QqContactsTest : public ScreenHost
@@ -75,7 +59,7 @@ TEST_F(QqContactsTest, PlaceholderNamesTheFirstListedNumber)
         SCOPED_TRACE(c.title);
         server().clearOverrides();
         if (!c.body.isEmpty())
-            server().setOverride(kListQQ, qqJson(c.body), 1);
+            server().setOverride(kListQQ, CannedReply::json(c.body), 1);
         const int before = count(kListQQ);
         auto screen = push(std::make_shared<Qq_View>(), false);
         ASSERT_TRUE(waitForRequests(kListQQ, before + 1));
@@ -93,7 +77,7 @@ TEST_F(QqContactsTest, PlaceholderNamesTheFirstListedNumber)
 
 TEST_F(QqContactsTest, ListFailureShowsBusyAndLeavesNoPlaceholder)
 {
-    server().setOverride(kListQQ, qqDropped(), 1);
+    server().setOverride(kListQQ, CannedReply::statusPage(500), 1);
     auto screen = open();
     AlertView *alert = waitForAlert();
     ASSERT_TRUE(alert);
@@ -132,8 +116,8 @@ TEST_F(QqContactsTest, RefusedOrFailedBindLeavesThePlaceholder)
     } cases[] = {
         {"server refuses a malformed number, sent as typed", QStringLiteral(" 12a"), std::nullopt, "",
          "请输入正确的QQ号"},
-        {"isOk other than 1", QStringLiteral("55555"), qqJson(R"({"isOk":2,"msg":"稍后再试"})"), "", "稍后再试"},
-        {"transport failure", QStringLiteral("55555"), qqDropped(), "网络繁忙", "请刷新后操作"},
+        {"isOk other than 1", QStringLiteral("55555"), CannedReply::json(R"({"isOk":2,"msg":"稍后再试"})"), "", "稍后再试"},
+        {"transport failure", QStringLiteral("55555"), CannedReply::statusPage(500), "网络繁忙", "请刷新后操作"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);

@@ -21,9 +21,7 @@ const QString kBalance = QStringLiteral("/FinanceController/queryUserBalance");
 const QString kWithdrawal = QStringLiteral("/FinanceController/withdrawal");
 const QString kPay = QString::fromLatin1(testserver::kDemoPayPassword);
 
-using wallettest::json;
 
-using wallettest::dropped;
 } // namespace
 
 class WithdrawalTest : public ScreenHost
@@ -109,7 +107,7 @@ TEST_F(WithdrawalTest, BalanceTextFromOddReplies)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body);
         server().clearLog();
-        server().setOverride(kBalance, json(c.body), 1);
+        server().setOverride(kBalance, CannedReply::json(c.body), 1);
         auto s = open();
         EXPECT_EQ(s->all_Money->text(), QString::fromLatin1(c.shown));
         nav().popToRootViewController(false);
@@ -225,7 +223,7 @@ TEST_F(WithdrawalTest, OddWithdrawalReplies)
         server().clearLog();
         NotificationCenter::defaultCenter().clearPosted();
         auto s = open();
-        server().setOverride(kWithdrawal, json(c.body), 1);
+        server().setOverride(kWithdrawal, CannedReply::json(c.body), 1);
         PayPasswordSheet *sheet = tapSure(*s);
         ASSERT_TRUE(sheet);
         sheet->typeDigits(kPay);
@@ -251,7 +249,7 @@ TEST_F(WithdrawalTest, OddWithdrawalReplies)
 TEST_F(WithdrawalTest, TransportFailures)
 {
     // The first balance load.
-    server().setOverride(kBalance, dropped(), 1);
+    server().setOverride(kBalance, CannedReply::dropped(), 1);
     auto s = push(std::make_shared<Ti_Xian_View>(), false);
     AlertView *alert = waitForAlert();
     ASSERT_TRUE(alert);
@@ -263,7 +261,7 @@ TEST_F(WithdrawalTest, TransportFailures)
 
     // The withdrawal itself.
     server().clearOverrides();
-    server().setOverride(kWithdrawal, dropped(), 1);
+    server().setOverride(kWithdrawal, CannedReply::dropped(), 1);
     fill(*s, QStringLiteral("a@b.c"), QStringLiteral("王五"), QStringLiteral("30"));
     alert = withdraw(*s, kPay);
     ASSERT_TRUE(alert);
@@ -275,7 +273,7 @@ TEST_F(WithdrawalTest, TransportFailures)
     // The reload after an accepted withdrawal: no notification.
     server().clearOverrides();
     server().clearLog();
-    server().setOverride(kBalance, dropped(), 1);
+    server().setOverride(kBalance, CannedReply::dropped(), 1);
     alert = withdraw(*s, kPay);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), QStringLiteral("提现申请已提交"));
@@ -473,7 +471,7 @@ TEST_F(WithdrawalTest, ClosingTheSheetNeverHidesAWithdrawal)
 TEST_F(WithdrawalTest, AHugeServerMessageShowsAScreenful)
 {
     const QByteArray msg = QByteArray("拒绝").repeated(1 << 18); // 1.5 MB of text
-    server().setOverride(kWithdrawal, json(R"({"isOk":0,"msg":")" + msg + R"("})"), 1);
+    server().setOverride(kWithdrawal, CannedReply::json(R"({"isOk":0,"msg":")" + msg + R"("})"), 1);
     auto s = open();
     fill(*s, QStringLiteral("a@b.c"), QStringLiteral("王五"), QStringLiteral("30"));
     AlertView *alert = withdraw(*s, kPay);

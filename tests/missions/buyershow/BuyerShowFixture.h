@@ -21,22 +21,6 @@ protected:
         startServer(false);
     }
 
-    static testserver::CannedReply json(const QByteArray &body)
-    {
-        testserver::CannedReply r;
-        r.body = body;
-        return r;
-    }
-    // A server error page: the request fails in transport terms.
-    static testserver::CannedReply broken()
-    {
-        testserver::CannedReply r;
-        r.status = 500;
-        r.contentType = "text/html";
-        r.body = "<html>error</html>";
-        return r;
-    }
-
     int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
     testserver::RecordedRequest last(const QString &path) const { return m_server->requestsTo(path).last(); }
 

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(FormsTest, CancellationChecksAndReasonCodes)
 {
-    server().setOverride(bp::buyerCancelMission, json(R"({"isOk":1,"msg":"任务已取消"})"), -1);
+    server().setOverride(bp::buyerCancelMission, CannedReply::json(R"({"isOk":1,"msg":"任务已取消"})"), -1);
     auto form = open<CancelView>();
     EXPECT_TRUE(tabs().isTabBarHidden());
     PickerView *p = form->picView;
@@ -104,7 +104,7 @@ TEST_F(FormsTest, AnswersAreShownWhateverTheyAre)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
         for (const QString &path : {bp::buyerComplain, bp::buyerCancelMission}) {
-            server().setOverride(path, c.body ? json(*c.body) : broken(), 1);
+            server().setOverride(path, c.body ? CannedReply::json(*c.body) : CannedReply::statusPage(500), 1);
         }
         submit(*complaint);
         ASSERT_TRUE(waitForRequests(bp::buyerComplain, ++sent));
@@ -122,7 +122,7 @@ TEST_F(FormsTest, AnswersAreShownWhateverTheyAre)
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const auto &c = cases[i];
         SCOPED_TRACE(c.title);
-        server().setOverride(bp::buyerCancelMission, c.body ? json(*c.body) : broken(), 1);
+        server().setOverride(bp::buyerCancelMission, c.body ? CannedReply::json(*c.body) : CannedReply::statusPage(500), 1);
         submit(*cancel);
         ASSERT_TRUE(waitForRequests(bp::buyerCancelMission, i + 1));
         settle();

@@ -110,13 +110,13 @@ TEST_F(HallTest, OvertakenPagesAreDropped)
 {
     auto hall = open();
     // A slow second page, then a header refresh that answers first.
-    testserver::CannedReply slow = json(missions(100, 3));
+    testserver::CannedReply slow = CannedReply::json(missions(100, 3));
     slow.delayMs = 300;
     server().setOverride(kHall, slow, 1);
     pullMore(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 2));
-    server().setOverride(kHall, json(missions(200, 2)), 1);
+    server().setOverride(kHall, CannedReply::json(missions(200, 2)), 1);
     refresh(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 3));
@@ -130,7 +130,7 @@ TEST_F(HallTest, OvertakenPagesAreDropped)
 
 TEST_F(HallTest, CardsShowTheirOwnMissionOnly)
 {
-    server().setOverride(kHall, json(R"({"res":[
+    server().setOverride(kHall, CannedReply::json(R"({"res":[
         {"id":1,"basicBonus":1250,"sendBack":0,"itemPrice":500,
          "detail":{"itemImgPath":"http://127.0.0.1:1/p_310x310.jpg","searchTip":"看销量"}},
         {"id":2,"basicBonus":5,"sendBack":1,"itemPrice":99},
@@ -195,7 +195,7 @@ TEST_F(HallTest, ReusedCardsShowTheirOwnMission)
                     .arg(i % 2 ? "" : R"(,"detail":{"itemImgPath":"http://127.0.0.1:1/p.jpg"})")
                     .toUtf8();
     }
-    server().setOverride(kHall, json(body + "]}"), 1);
+    server().setOverride(kHall, CannedReply::json(body + "]}"), 1);
     auto hall = open();
     ASSERT_EQ(cardCount(*hall), 40);
     const char *songs[] = {"商品免费赠送", "商品需要寄回", ""};
@@ -220,7 +220,7 @@ TEST_F(HallTest, EmptyFirstPageShowsTheNoticeForAMoment)
 {
     auto hall = open();
     ASSERT_EQ(cardCount(*hall), 10);
-    server().setOverride(kHall, json(R"({"isOk":1,"res":[]})"), 1);
+    server().setOverride(kHall, CannedReply::json(R"({"isOk":1,"res":[]})"), 1);
     refresh(*hall);
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 2));
@@ -237,7 +237,7 @@ TEST_F(HallTest, EmptyFirstPageShowsTheNoticeForAMoment)
 TEST_F(HallTest, TransportFailureAlertsAndKeepsTheGrid)
 {
     auto hall = open();
-    server().setOverride(kHall, broken(), 1);
+    server().setOverride(kHall, CannedReply::statusPage(500), 1);
     pullMore(*hall);
     advance(2000);
     AlertView *alert = waitForAlert();
@@ -270,7 +270,7 @@ TEST_F(HallTest, HostileRepliesShowAnEmptyOrBlankGrid)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        server().setOverride(kHall, json(c.body), 1);
+        server().setOverride(kHall, CannedReply::json(c.body), 1);
         auto hall = open();
         EXPECT_EQ(cardCount(*hall), c.cards);
         EXPECT_FALSE(AlertView::topAlert());

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(MissionsByStatusTest, FirstShowingAsksOnceForApprovedMissions)
 {
-    server().setOverride(kSearch, json(rows(812, 2)), 1);
+    server().setOverride(kSearch, CannedReply::json(rows(812, 2)), 1);
     auto list = open();
     settle();
     EXPECT_EQ(count(kSearch), 1) << "one request for the first showing";
@@ -108,7 +108,7 @@ TEST_F(MissionsByStatusTest, TabsAskForTheirStatusAndOnlyTheFirstOpensRows)
     const char *codes[] = {"5", "6", "7", "240", "241"};
     for (int i : {3, 1, 4, 2, 0}) {
         SCOPED_TRACE(i);
-        server().setOverride(kSearch, json(rows(900 + i, 2, "任务结束")), 1);
+        server().setOverride(kSearch, CannedReply::json(rows(900 + i, 2, "任务结束")), 1);
         const int before = count(kSearch);
         tab(*list, i)->tap();
         reply(before + 1);
@@ -161,7 +161,7 @@ TEST_F(MissionsByStatusTest, StripScrollsOnNarrowScreens)
 
 TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
 {
-    server().setOverride(kSearch, json(rows(1, 10)), 1);
+    server().setOverride(kSearch, CannedReply::json(rows(1, 10)), 1);
     auto list = open();
     EXPECT_EQ(rowCount(*list), 10);
     const struct {
@@ -179,7 +179,7 @@ TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.title);
-        server().setOverride(kSearch, s.body.isEmpty() ? broken() : json(s.body), 1);
+        server().setOverride(kSearch, s.body.isEmpty() ? CannedReply::statusPage(500) : CannedReply::json(s.body), 1);
         const int before = count(kSearch);
         pull(*list, s.header);
         advance(2000);
@@ -193,16 +193,16 @@ TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
 
 TEST_F(MissionsByStatusTest, StaleRepliesAreDropped)
 {
-    server().setOverride(kSearch, json(rows(1, 4)), 1);
+    server().setOverride(kSearch, CannedReply::json(rows(1, 4)), 1);
     auto list = open();
     // "任务结束" answers slowly; "投诉" is tapped before it answers.
-    testserver::CannedReply slow = json(rows(600, 3, "任务结束"));
+    testserver::CannedReply slow = CannedReply::json(rows(600, 3, "任务结束"));
     slow.delayMs = 300;
     server().setOverride(kSearch, slow, 1);
     tab(*list, 1)->tap();
     EXPECT_EQ(rowCount(*list), 0) << "redrawn at the tap: another tab's rows never show";
     ASSERT_TRUE(waitForRequests(kSearch, 2));
-    server().setOverride(kSearch, json(rows(700, 1, "投诉处理中")), 1);
+    server().setOverride(kSearch, CannedReply::json(rows(700, 1, "投诉处理中")), 1);
     tab(*list, 3)->tap();
     reply(3);
     ASSERT_EQ(rowCount(*list), 1);
@@ -232,7 +232,7 @@ TEST_F(MissionsByStatusTest, EmptyAndHostileReplies)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        server().setOverride(kSearch, json(c.body), 1);
+        server().setOverride(kSearch, CannedReply::json(c.body), 1);
         auto list = open();
         EXPECT_EQ(rowCount(*list), c.rows);
         EXPECT_EQ(noticeShown(*list), c.notice);
@@ -250,9 +250,9 @@ TEST_F(MissionsByStatusTest, ReusedRowsShowTheirOwnMission)
     QByteArray first = "{\"isOk\":1,\"res\":[";
     for (int i = 0; i < 10; ++i)
         first += QStringLiteral(R"(%1{"id":%2,"missionStatus":5,"missionStatusStr":"状态%2"})").arg(i ? "," : "").arg(i).toUtf8();
-    server().setOverride(kSearch, json(first + "]}"), 1);
+    server().setOverride(kSearch, CannedReply::json(first + "]}"), 1);
     auto list = open();
-    server().setOverride(kSearch, json(rows(10, 10, "待下单")), 1);
+    server().setOverride(kSearch, CannedReply::json(rows(10, 10, "待下单")), 1);
     pull(*list, false);
     advance(2000);
     reply(2);
@@ -284,7 +284,7 @@ TEST_F(MissionsByStatusTest, ReusedRowsShowTheirOwnMission)
                      .arg(i)
                      .arg(i < 10 ? QStringLiteral("状态%1").arg(i) : QStringLiteral("待下单"))
                      .toUtf8();
-    server().setOverride(kSearch, json(other + "]}"), 1);
+    server().setOverride(kSearch, CannedReply::json(other + "]}"), 1);
     tab(*list, 1)->tap();
     reply(3);
     ASSERT_EQ(rowCount(*list), 20);

@@ -135,7 +135,7 @@ TEST_F(ReservationTest, OutcomeByErrorCodeAlone)
     int sent = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        server().setOverride(bp::joinMission, json(c.body), 1);
+        server().setOverride(bp::joinMission, CannedReply::json(c.body), 1);
         submit(*join);
         ASSERT_TRUE(waitForRequests(bp::joinMission, ++sent));
         settle();
@@ -153,7 +153,7 @@ TEST_F(ReservationTest, OutcomeByErrorCodeAlone)
         EXPECT_EQ(nav().topViewController(), join);
     }
     // A transport failure only removes the spinner.
-    server().setOverride(bp::joinMission, broken(), 1);
+    server().setOverride(bp::joinMission, CannedReply::statusPage(500), 1);
     submit(*join);
     ASSERT_TRUE(waitForRequests(bp::joinMission, ++sent));
     settle();
@@ -201,9 +201,9 @@ TEST_F(ReservationTest, MissingBindingsAndHostileLists)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        server().setOverride(bp::allAccount, json(c.accounts), 1);
+        server().setOverride(bp::allAccount, CannedReply::json(c.accounts), 1);
         if (!c.qqs.isEmpty())
-            server().setOverride(bp::listQQ, json(c.qqs), 1);
+            server().setOverride(bp::listQQ, CannedReply::json(c.qqs), 1);
         auto join = open();
         EXPECT_EQ(join->picView->rowCount(0), c.accountRows);
         EXPECT_EQ(join->picView->rowCount(1), c.qqRows);
@@ -218,7 +218,7 @@ TEST_F(ReservationTest, MissingBindingsAndHostileLists)
         server().clearOverrides();
     }
     // A failed account list asks for no QQ numbers and shows nothing.
-    server().setOverride(bp::allAccount, broken(), 1);
+    server().setOverride(bp::allAccount, CannedReply::statusPage(500), 1);
     auto join = std::make_shared<BD_WWView>();
     push(join, false);
     ASSERT_TRUE(waitForRequests(bp::allAccount, int(std::size(cases)) + 1));

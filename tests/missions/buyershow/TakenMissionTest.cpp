@@ -29,7 +29,7 @@ protected:
     }
     std::shared_ptr<SubBuyView2> openWith(const QByteArray &res)
     {
-        server().setOverride(bp::getAccept, json("{\"ok\":1,\"errorCode\":0,\"res\":" + res + "}"), 1);
+        server().setOverride(bp::getAccept, CannedReply::json("{\"ok\":1,\"errorCode\":0,\"res\":" + res + "}"), 1);
         return open("81200");
     }
     static Label *value(SubBuyView2 &d, int section, int row)
@@ -130,14 +130,14 @@ TEST_F(TakenMissionTest, HostileOrMissingRecordsKeepTheTitles)
     };
     for (const QByteArray &body : bodies) {
         SCOPED_TRACE(body.toStdString());
-        server().setOverride(bp::getAccept, json(body), 1);
+        server().setOverride(bp::getAccept, CannedReply::json(body), 1);
         auto d = open("1");
         EXPECT_EQ(title(*d, 1, 1)->text(), "  搜索关键字");
         EXPECT_EQ(value(*d, 1, 1)->text(), "");
         EXPECT_FALSE(AlertView::topAlert()) << "msg is not shown";
         nav().popViewController(false);
     }
-    server().setOverride(bp::getAccept, broken(), 1);
+    server().setOverride(bp::getAccept, CannedReply::statusPage(500), 1);
     auto d = open("1");
     EXPECT_FALSE(AlertView::topAlert());
     EXPECT_EQ(title(*d, 3, 1)->text(), "  任务起步佣金");
@@ -213,7 +213,7 @@ TEST_F(TakenMissionTest, SubmissionAfterConfirmation)
         EXPECT_EQ(d->actionButton->title(), "提交任务");
     }
     // A transport failure removes the spinner and shows nothing.
-    server().setOverride(bp::finishMission, broken(), 1);
+    server().setOverride(bp::finishMission, CannedReply::statusPage(500), 1);
     d->actionButton->tap();
     AlertView::topAlert()->tapButton(1);
     ASSERT_TRUE(waitForRequests(bp::finishMission, ++sent));

@@ -50,7 +50,7 @@ protected:
     std::shared_ptr<NewSubSkView> open(const QString &orderId, const QByteArray &canned = {})
     {
         if (!canned.isEmpty())
-            server().setOverride(kDetail, json(canned), 1);
+            server().setOverride(kDetail, CannedReply::json(canned), 1);
         auto screen = std::make_shared<NewSubSkView>();
         screen->task_id = orderId;
         push(screen, false);
@@ -262,10 +262,10 @@ TEST_F(ApplicationDetailTest, UploadFailuresLeaveTheSlotAsItWas)
         QString path;
         testserver::CannedReply reply;
     } cases[] = {
-        {"signature without policy", kSignature, json(R"({"signature":"abc"})")},
-        {"storage says no", kBucket, json(R"({"code":401,"message":"signature error"})")},
-        {"storage ok without url", kBucket, json(R"({"code":200,"message":"ok"})")},
-        {"storage fails", kBucket, serverError()},
+        {"signature without policy", kSignature, CannedReply::json(R"({"signature":"abc"})")},
+        {"storage says no", kBucket, CannedReply::json(R"({"code":401,"message":"signature error"})")},
+        {"storage ok without url", kBucket, CannedReply::json(R"({"code":200,"message":"ok"})")},
+        {"storage fails", kBucket, CannedReply::statusPage(500)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -281,7 +281,7 @@ TEST_F(ApplicationDetailTest, UploadFailuresLeaveTheSlotAsItWas)
         AlertView::dismissAll();
     }
 
-    server().setOverride(kSignature, serverError(), 1);
+    server().setOverride(kSignature, CannedReply::statusPage(500), 1);
     ImagePicker::setNextPick(picture());
     s->conllectionView->selectItem(0);
     ASSERT_TRUE(waitForAlert());
@@ -362,7 +362,7 @@ TEST_F(ApplicationDetailTest, RowsShowTheFactsAndMeasureTheirTexts)
     }
     {
         // Missing facts: no account row, a bare requirement row, no copy.
-        server().setOverride(kDetail, json(R"({"isOk":1,"res":{"canUploadCheckImgs":1,"startSearchPrice":"50","endSearchPrice":""}})"), 1);
+        server().setOverride(kDetail, CannedReply::json(R"({"isOk":1,"res":{"canUploadCheckImgs":1,"startSearchPrice":"50","endSearchPrice":""}})"), 1);
         auto s = open("880001");
         EXPECT_EQ(row(*s, 2)->two_lab->text(), "");
         EXPECT_EQ(s->rowHeight(1, 8), 0);

@@ -18,33 +18,14 @@ protected:
     void SetUp() override
     {
         ScreenHost::SetUp();
-        ImagePicker::resetForTesting();
         ImagePicker::setInteractive(false);
-        ImageLoader::shared().clearCache();
         startServer(false);
     }
 
     void TearDown() override
     {
         AlertView::dismissAll();
-        ImagePicker::resetForTesting();
         ScreenHost::TearDown();
-    }
-
-    static testserver::CannedReply json(const QByteArray &body)
-    {
-        testserver::CannedReply r;
-        r.body = body;
-        return r;
-    }
-
-    static testserver::CannedReply serverError()
-    {
-        testserver::CannedReply r;
-        r.status = 500;
-        r.contentType = "text/html";
-        r.body = "<html>error</html>";
-        return r;
     }
 
     // Posts a form to the server as another client would; the reply object.

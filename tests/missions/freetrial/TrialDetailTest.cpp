@@ -93,7 +93,7 @@ TEST_F(TrialDetailTest, HostileDetailRepliesShowBlanks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reply);
-        server().setOverride(kDetail, json(c.reply), 1);
+        server().setOverride(kDetail, CannedReply::json(c.reply), 1);
         auto s = open("1");
         auto *facts = qobject_cast<SKJYCell *>(s->tabview->cellAt({1, 0}));
         EXPECT_EQ(facts->progressLab->text(), c.progress);
@@ -137,14 +137,14 @@ TEST_F(TrialDetailTest, AnAcceptedApplicationGoesOnToItsOrder)
     AlertView::dismissAll();
 
     // Accepted without an order id: nothing to open.
-    server().setOverride(kApply, json(R"({"isOk":1,"msg":"ok"})"), 1);
+    server().setOverride(kApply, CannedReply::json(R"({"isOk":1,"msg":"ok"})"), 1);
     confirm(*s);
     ASSERT_TRUE(waitForAlert());
     AlertView::topAlert()->tapButton(1);
     EXPECT_EQ(nav().topViewController(), s);
 
     // A failed application shows nothing and lets the member try again.
-    server().setOverride(kApply, serverError(), 1);
+    server().setOverride(kApply, CannedReply::statusPage(500), 1);
     confirm(*s);
     ASSERT_TRUE(waitForRequests(kApply, 4));
     settle();

@@ -116,7 +116,7 @@ TEST_F(TrialListsTest, GridDropsAReplyOvertakenByALaterRequest)
 {
     auto s = openGrid();
     // The header's page 1 answers late; the footer's page 2 was asked after it.
-    testserver::CannedReply late = json(R"({"isOk":1,"res":[{"missionId":99,"itemTitle":"stale"}]})");
+    testserver::CannedReply late = CannedReply::json(R"({"isOk":1,"res":[{"missionId":99,"itemTitle":"stale"}]})");
     late.delayMs = 400;
     server().setOverride(kTrials, late, 1);
     s->header->pull();
@@ -144,11 +144,11 @@ TEST_F(TrialListsTest, GridEmptyPagesFailuresAndHostileReplies)
         bool notice;
         const char *alert;
     } cases[] = {
-        {"empty first page", json(R"({"isOk":1,"res":[]})"), 0, true, nullptr},
-        {"no res", json(R"({"isOk":0})"), 0, true, nullptr},
-        {"res not a list", json(R"({"isOk":1,"res":{"missionId":1}})"), 0, true, nullptr},
-        {"only some elements are objects", json(R"({"res":[3,null,{"missionId":"5","itemPrice":"x"},"t"]})"), 1, false, nullptr},
-        {"transport failure", serverError(), 0, false, "网络繁忙/请刷新后操作"},
+        {"empty first page", CannedReply::json(R"({"isOk":1,"res":[]})"), 0, true, nullptr},
+        {"no res", CannedReply::json(R"({"isOk":0})"), 0, true, nullptr},
+        {"res not a list", CannedReply::json(R"({"isOk":1,"res":{"missionId":1}})"), 0, true, nullptr},
+        {"only some elements are objects", CannedReply::json(R"({"res":[3,null,{"missionId":"5","itemPrice":"x"},"t"]})"), 1, false, nullptr},
+        {"transport failure", CannedReply::statusPage(500), 0, false, "网络繁忙/请刷新后操作"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -171,7 +171,7 @@ TEST_F(TrialListsTest, GridEmptyPagesFailuresAndHostileReplies)
     }
     // A failed page keeps the cards shown.
     auto s = openGrid();
-    server().setOverride(kTrials, serverError(), 1);
+    server().setOverride(kTrials, CannedReply::statusPage(500), 1);
     pullAndWait(s->conllectionView, s->footer, kTrials, true);
     ASSERT_TRUE(waitForAlert());
     EXPECT_EQ(cardCount(*s), 10);
@@ -256,7 +256,7 @@ TEST_F(TrialListsTest, ARowOpensTheDetailOnlyWhenTheOrderAcceptsProof)
 TEST_F(TrialListsTest, ATabSwitchDropsTheEarlierTabsLateReply)
 {
     auto s = openMine();
-    testserver::CannedReply late = json(R"({"isOk":1,"res":[{"orderId":1,"missionId":77,"statusStr":"旧的",)"
+    testserver::CannedReply late = CannedReply::json(R"({"isOk":1,"res":[{"orderId":1,"missionId":77,"statusStr":"旧的",)"
                                         R"("canSubmitOrderImgs":0,"canUploadCheckImgs":0}]})");
     late.delayMs = 400;
     server().setOverride(kOrders, late, 1);
@@ -309,7 +309,7 @@ TEST_F(TrialListsTest, ReusedCardsAndRowsShowTheirOwnTrial)
                       .arg(i % 4)
                       .arg(i % 2 ? "" : R"(,"awardPoint":150,"validApplyCount":1)")
                       .toUtf8();
-    server().setOverride(kTrials, json(trials + "]}"), 1);
+    server().setOverride(kTrials, CannedReply::json(trials + "]}"), 1);
     auto grid = openGrid();
     ASSERT_EQ(cardCount(*grid), 30);
     QSet<int> seen;
@@ -338,7 +338,7 @@ TEST_F(TrialListsTest, ReusedCardsAndRowsShowTheirOwnTrial)
                        .arg(i % 2 ? "" : R"(,"sellerMessage":"留言")")
                        .arg(i % 3 ? "" : R"(,"itemImgPath":"http://127.0.0.1:1/p.jpg")")
                        .toUtf8();
-        return json(out + "]}");
+        return CannedReply::json(out + "]}");
     };
     server().setOverride(kOrders, orders(20), 1);
     auto mine = openMine();

@@ -39,28 +39,6 @@ inline QByteArray typeOneRecord()
         "sort":"销量优先","require":"前3页","compare":2})";
 }
 
-inline testserver::CannedReply json(const QByteArray &body, int status = 200)
-{
-    testserver::CannedReply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-inline testserver::CannedReply dropped()
-{
-    testserver::CannedReply r;
-    r.drop = true;
-    return r;
-}
-
-inline testserver::CannedReply hanging()
-{
-    testserver::CannedReply r;
-    r.hang = true;
-    return r;
-}
-
 } // namespace netexec
 
 class D0TaskFixture : public ScreenHost
@@ -69,9 +47,7 @@ protected:
     void SetUp() override
     {
         ScreenHost::SetUp();
-        ImagePicker::resetForTesting();
         ImagePicker::setInteractive(false);
-        ImageLoader::shared().clearCache();
         startServer(false);
     }
 
@@ -79,8 +55,6 @@ protected:
     {
         waitUntil([] { return UrlConnection::liveCount() == 0; }, 3000);
         ScreenHost::TearDown();
-        ImagePicker::resetForTesting();
-        ImageLoader::shared().clearCache();
     }
 
     // Serves the mission record `res` as the viewTakenMission reply (as is:
@@ -89,7 +63,7 @@ protected:
     std::shared_ptr<D0_task_View> openWithReply(const QByteArray &body, const QString &notice = QStringLiteral("B"),
                                                 const QString &account = QStringLiteral("tb_小明"))
     {
-        server().setOverride(netexec::kView, netexec::json(body));
+        server().setOverride(netexec::kView, CannedReply::json(body));
         auto screen = std::make_shared<D0_task_View>();
         screen->task_id = QStringLiteral("9007199254740993");
         screen->tbAccountName = account;

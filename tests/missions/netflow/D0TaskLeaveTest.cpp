@@ -54,12 +54,12 @@ TEST_F(D0TaskLeaveTest, CancelRepliesLeaveOnlyWhenIsOkIsOne)
         const char16_t *message;
     };
     const Case staying[] = {
-        {json(R"({"isOk":0,"msg":"任务已提交，不能取消"})"), u"温馨提示", u"任务已提交，不能取消"},
-        {json(R"({"msg":"未知"})"), u"温馨提示", u"未知"},
-        {json(R"({"isOk":2,"msg":null})"), u"温馨提示", u""},
-        {json(R"({"ok":1,"msg":"x"})"), u"温馨提示", u"x"},
-        {dropped(), u"网络繁忙或出错", u"请重新登陆"},
-        {json("not json"), u"网络繁忙或出错", u"请重新登陆"},
+        {CannedReply::json(R"({"isOk":0,"msg":"任务已提交，不能取消"})"), u"温馨提示", u"任务已提交，不能取消"},
+        {CannedReply::json(R"({"msg":"未知"})"), u"温馨提示", u"未知"},
+        {CannedReply::json(R"({"isOk":2,"msg":null})"), u"温馨提示", u""},
+        {CannedReply::json(R"({"ok":1,"msg":"x"})"), u"温馨提示", u"x"},
+        {CannedReply::dropped(), u"网络繁忙或出错", u"请重新登陆"},
+        {CannedReply::json("not json"), u"网络繁忙或出错", u"请重新登陆"},
     };
     for (const Case &c : staying) {
         SCOPED_TRACE(c.reply.body.toStdString());
@@ -86,7 +86,7 @@ TEST_F(D0TaskLeaveTest, CancelRepliesLeaveOnlyWhenIsOkIsOne)
     settle();
     EXPECT_EQ(server().requestsTo(kCancel).size(), sent);
 
-    server().setOverride(kCancel, json(R"({"isOk":1,"msg":"取消成功"})"), 1);
+    server().setOverride(kCancel, CannedReply::json(R"({"isOk":1,"msg":"取消成功"})"), 1);
     button(*screen, "To_stop")->tap();
     AlertView::topAlert()->tapButton(1);
     ASSERT_TRUE(waitUntil([&] { return nav().topViewController() == m_base; }));
@@ -134,7 +134,7 @@ TEST_F(D0TaskLeaveTest, MemoryWarningWhileCoveredKeepsUploadedScreenshots)
     EXPECT_FALSE(screen->slotButtons[1]->image().isNull());
     EXPECT_TRUE(screen->slotButtons[0]->image().isNull());
 
-    server().setOverride(kSubmit, json(R"({"isOk":1})"), 1);
+    server().setOverride(kSubmit, CannedReply::json(R"({"isOk":1})"), 1);
     screen->submitButton->tap();
     AlertView::topAlert()->tapButton(1);
     ASSERT_TRUE(waitUntil([&] { return nav().topViewController() == m_base; }));
@@ -145,7 +145,7 @@ TEST_F(D0TaskLeaveTest, MemoryWarningWhileCoveredKeepsUploadedScreenshots)
 // replaced it: only the latest load's reply counts.
 TEST_F(D0TaskLeaveTest, StaleLoadReplyDoesNotRebuildTheScreen)
 {
-    auto delayed = json(R"({"isOk":1,"res":{"type":8,"searchWord":"女装","viewTypeStr":"v"}})");
+    auto delayed = CannedReply::json(R"({"isOk":1,"res":{"type":8,"searchWord":"女装","viewTypeStr":"v"}})");
     delayed.delayMs = 400;
     server().setOverride(kView, delayed, 1);
     auto screen = std::make_shared<D0_task_View>();

@@ -243,7 +243,7 @@ TEST_F(D0TaskLoadTest, WrongTypesInsideAKnownRecordShowBlanks)
 
 TEST_F(D0TaskLoadTest, FailedLoadKeepsOnlyTheBarsWithoutAnAlert)
 {
-    server().setOverride(kView, dropped(), 2);
+    server().setOverride(kView, CannedReply::dropped(), 2);
     auto screen = std::make_shared<D0_task_View>();
     screen->task_id = QStringLiteral("7");
     screen->notice_AB = QStringLiteral("B");

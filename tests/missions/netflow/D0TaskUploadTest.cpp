@@ -152,7 +152,7 @@ TEST_F(D0TaskUploadTest, RefusedStorageRepliesKeepTheSlot)
         for (int slot : {0, 1}) {
             SCOPED_TRACE(std::string(c.body) + " slot " + std::to_string(slot));
             const QStringList before = screen->PicUrlNew;
-            server().setOverride(kBucket, json(c.body, c.status), 1);
+            server().setOverride(kBucket, CannedReply::json(c.body, c.status), 1);
             if (slot == 0)
                 replaceFor(*screen, slot, picture(Qt::blue));
             else
@@ -175,7 +175,7 @@ TEST_F(D0TaskUploadTest, RefusedStorageRepliesKeepTheSlot)
 TEST_F(D0TaskUploadTest, StorageTimeOutAfterFiveSecondsKeepsTheSlot)
 {
     auto screen = openFourSlots();
-    server().setOverride(kBucket, hanging(), 1);
+    server().setOverride(kBucket, CannedReply::hanging(), 1);
     ImagePicker::setNextPick(picture(Qt::red));
     screen->slotButtons[0]->tap();
     waitForPick();
@@ -192,12 +192,12 @@ TEST_F(D0TaskUploadTest, StorageTimeOutAfterFiveSecondsKeepsTheSlot)
 TEST_F(D0TaskUploadTest, SignatureFailuresSendNoUpload)
 {
     const testserver::CannedReply replies[] = {
-        dropped(),
-        json(R"({"policy":"abc"})"),
-        json(R"({"signature":"abc"})"),
-        json(R"({"policy":null,"signature":"abc"})"),
-        json(R"({"policy":1,"signature":2})"),
-        json(R"({"isOk":0,"msg":"x"})", 500),
+        CannedReply::dropped(),
+        CannedReply::json(R"({"policy":"abc"})"),
+        CannedReply::json(R"({"signature":"abc"})"),
+        CannedReply::json(R"({"policy":null,"signature":"abc"})"),
+        CannedReply::json(R"({"policy":1,"signature":2})"),
+        CannedReply::json(R"({"isOk":0,"msg":"x"})", 500),
     };
     auto screen = openFourSlots();
     for (const auto &reply : replies) {
@@ -227,14 +227,14 @@ TEST_F(D0TaskUploadTest, SubmissionSendsTheFilledSlotsInOrder)
         const char16_t *message;
     };
     const Case failing[] = {
-        {json(R"({"isOk":0,"msg":"截图不完整"})"), u"您好", u"截图不完整"},
-        {json(R"({"isOk":0})"), u"您好", u"提交失败"},
-        {json(R"({"isOk":0,"ok":1,"msg":"已处理"})"), u"您好", u"已处理"},
-        {json(R"({"ok":0,"msg":null})"), u"您好", u"提交失败"},
-        {json(R"({})"), u"您好", u"提交失败"},
-        {json(R"({"isOk":"no","msg":5})"), u"您好", u"5"},
-        {dropped(), u"提交失败", u"请重新提交"},
-        {json(R"(busy)", 502), u"提交失败", u"请重新提交"},
+        {CannedReply::json(R"({"isOk":0,"msg":"截图不完整"})"), u"您好", u"截图不完整"},
+        {CannedReply::json(R"({"isOk":0})"), u"您好", u"提交失败"},
+        {CannedReply::json(R"({"isOk":0,"ok":1,"msg":"已处理"})"), u"您好", u"已处理"},
+        {CannedReply::json(R"({"ok":0,"msg":null})"), u"您好", u"提交失败"},
+        {CannedReply::json(R"({})"), u"您好", u"提交失败"},
+        {CannedReply::json(R"({"isOk":"no","msg":5})"), u"您好", u"5"},
+        {CannedReply::dropped(), u"提交失败", u"请重新提交"},
+        {CannedReply::json(R"(busy)", 502), u"提交失败", u"请重新提交"},
     };
     for (const Case &c : failing) {
         SCOPED_TRACE(c.reply.body.toStdString());
@@ -262,7 +262,7 @@ TEST_F(D0TaskUploadTest, SubmissionSendsTheFilledSlotsInOrder)
     settle();
     EXPECT_EQ(server().requestsTo(kSubmit).size(), sent);
 
-    server().setOverride(kSubmit, json(R"({"isOk":1,"msg":"提交成功"})"), 1);
+    server().setOverride(kSubmit, CannedReply::json(R"({"isOk":1,"msg":"提交成功"})"), 1);
     screen->submitButton->tap();
     AlertView::topAlert()->tapButton(1);
     ASSERT_TRUE(waitUntil([&] { return nav().topViewController() == m_base; }));
@@ -283,7 +283,7 @@ TEST_F(D0TaskUploadTest, SubmissionSendsTheFilledSlotsInOrder)
 TEST_F(D0TaskUploadTest, OkFlagCountsOnlyWithoutIsOkAndEmptySlotsSendOnlyTheId)
 {
     auto screen = openFourSlots();
-    server().setOverride(kSubmit, json(R"({"ok":1})"), 1);
+    server().setOverride(kSubmit, CannedReply::json(R"({"ok":1})"), 1);
     screen->submitButton->tap();
     AlertView::topAlert()->tapButton(1);
     ASSERT_TRUE(waitUntil([&] { return nav().topViewController() == m_base; }));

@@ -23,21 +23,6 @@ const QString kMine = QStringLiteral("/NetflowMissionController/myMissions");
 const QString kDefault = QStringLiteral("/TbAccountController/getDefault");
 const QString kView = QStringLiteral("/NetflowMissionController/viewTakenMission");
 
-inline testserver::CannedReply json(const QByteArray &body, int status = 200)
-{
-    testserver::CannedReply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-inline testserver::CannedReply dropped()
-{
-    testserver::CannedReply r;
-    r.drop = true;
-    return r;
-}
-
 } // namespace netflowlists
 
 class NetflowListFixture : public ScreenHost
@@ -46,17 +31,15 @@ protected:
     void SetUp() override
     {
         ScreenHost::SetUp();
-        ImageLoader::shared().clearCache();
         startServer(false);
         // The list asks the execution screen's load too; keep it quiet.
-        server().setOverride(netflowlists::kView, netflowlists::json(R"({"isOk":0})"));
+        server().setOverride(netflowlists::kView, CannedReply::json(R"({"isOk":0})"));
     }
 
     void TearDown() override
     {
         settle();
         ScreenHost::TearDown();
-        ImageLoader::shared().clearCache();
     }
 
     // Gives the demo member an approved default account; returns its id.

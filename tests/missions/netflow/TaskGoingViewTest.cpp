@@ -102,7 +102,7 @@ TEST_F(TaskGoingViewTest, RowsByStatusAndWhatATapDoes)
 
 TEST_F(TaskGoingViewTest, AnUnfinishedMissionOpensAgainAndLeavingReloadsPageOne)
 {
-    server().setOverride(kMine, json(R"({"isOk":1,"res":[{"id":9007199254740993,"viewTypeStr":"浏览宝贝",
+    server().setOverride(kMine, CannedReply::json(R"({"isOk":1,"res":[{"id":9007199254740993,"viewTypeStr":"浏览宝贝",
         "ownCoin":5,"itemImgPath":"http://127.0.0.1:9/a.jpg","tbAccountName":"小鱼"}]})"));
     auto list = open("2");
     ASSERT_EQ(list->task_count, 1);
@@ -126,7 +126,7 @@ TEST_F(TaskGoingViewTest, AnUnfinishedMissionOpensAgainAndLeavingReloadsPageOne)
 
 TEST_F(TaskGoingViewTest, PagingAdvancesOnlyOnAPageWithRows)
 {
-    server().setOverride(kMine, json(page(1, 10)), 1);
+    server().setOverride(kMine, CannedReply::json(page(1, 10)), 1);
     auto list = open("2");
     ASSERT_EQ(list->task_count, 10);
 
@@ -138,20 +138,20 @@ TEST_F(TaskGoingViewTest, PagingAdvancesOnlyOnAPageWithRows)
         advance(1);
         answered();
     };
-    server().setOverride(kMine, json(page(11, 3)), 1);
+    server().setOverride(kMine, CannedReply::json(page(11, 3)), 1);
     pullUp();
     EXPECT_EQ(list->task_count, 13);
-    server().setOverride(kMine, json(R"({"isOk":1,"res":[]})"), 1);
+    server().setOverride(kMine, CannedReply::json(R"({"isOk":1,"res":[]})"), 1);
     pullUp(); // page 3 is empty: nothing changes
     EXPECT_EQ(list->task_count, 13);
-    server().setOverride(kMine, dropped(), 2);
+    server().setOverride(kMine, CannedReply::dropped(), 2);
     pullUp(); // page 3 again, fails
     AlertView *alert = AlertView::topAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "网络繁忙");
     EXPECT_EQ(alert->message(), "请刷新后操作");
     AlertView::dismissAll();
-    server().setOverride(kMine, json(page(14, 1)), 1);
+    server().setOverride(kMine, CannedReply::json(page(14, 1)), 1);
     pullUp();
     EXPECT_EQ(list->task_count, 14);
     const QStringList asked = pagesAsked();
@@ -159,7 +159,7 @@ TEST_F(TaskGoingViewTest, PagingAdvancesOnlyOnAPageWithRows)
     EXPECT_EQ(asked.last(), "3") << "a failed or empty page is asked again";
 
     // The header replaces everything with page 1.
-    server().setOverride(kMine, json(page(100, 2)), 1);
+    server().setOverride(kMine, CannedReply::json(page(100, 2)), 1);
     list->refreshHeader->beginRefreshing();
     advance(2000);
     answered();
@@ -169,10 +169,10 @@ TEST_F(TaskGoingViewTest, PagingAdvancesOnlyOnAPageWithRows)
 
 TEST_F(TaskGoingViewTest, AnEmptyFirstPageShowsTheNoticeForAMomentAndClearsTheList)
 {
-    server().setOverride(kMine, json(page(1, 2)), 1);
+    server().setOverride(kMine, CannedReply::json(page(1, 2)), 1);
     auto list = open("2");
     ASSERT_EQ(list->task_count, 2);
-    server().setOverride(kMine, json(R"({"isOk":1})"), 1);
+    server().setOverride(kMine, CannedReply::json(R"({"isOk":1})"), 1);
     list->refreshHeader->beginRefreshing();
     advance(2000);
     answered();
@@ -214,7 +214,7 @@ TEST_F(TaskGoingViewTest, ReusedRowsShowTheirOwnMission)
                     .arg(i % 2 ? "货比三家" : "浏览宝贝")
                     .arg(i + 1)
                     .toUtf8();
-    server().setOverride(kMine, json(R"({"isOk":1,"res":[)" + rows + "]}"), 1);
+    server().setOverride(kMine, CannedReply::json(R"({"isOk":1,"res":[)" + rows + "]}"), 1);
     auto list = open("2");
     ASSERT_EQ(list->task_count, 25);
     QSet<int> seen;

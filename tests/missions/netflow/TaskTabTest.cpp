@@ -57,10 +57,10 @@ TEST_F(TaskTabTest, CountRepliesFillTheRows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
         // Each case follows a reply with counts, so dropping to 0 shows.
-        server().setOverride(kCount, json(R"({"isOk":1,"res":{"2":9,"4":9,"8":9,"16":9}})"), 1);
+        server().setOverride(kCount, CannedReply::json(R"({"isOk":1,"res":{"2":9,"4":9,"8":9,"16":9}})"), 1);
         NotificationCenter::defaultCenter().post(QStringLiteral("TASK_View01"));
         answered();
-        server().setOverride(kCount, json(c.reply), 1);
+        server().setOverride(kCount, CannedReply::json(c.reply), 1);
         NotificationCenter::defaultCenter().post(QStringLiteral("TASK_View01"));
         answered();
         EXPECT_EQ(rowTexts(*tab, "count"), c.counts);
@@ -86,7 +86,7 @@ TEST_F(TaskTabTest, FirstLoadAsksPnAndEachSelectionAsksPs)
 TEST_F(TaskTabTest, AFailedReloadKeepsTheCountsAndSaysSo)
 {
     auto tab = open();
-    server().setOverride(kCount, dropped(), 2);
+    server().setOverride(kCount, CannedReply::dropped(), 2);
     NotificationCenter::defaultCenter().post(QStringLiteral("TASK_View01"));
     AlertView *alert = waitForAlert();
     ASSERT_NE(alert, nullptr);
