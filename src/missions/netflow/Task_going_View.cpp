@@ -39,6 +39,8 @@ void Task_going_View::viewDidLoad()
 
     tabView = new TableView(view(), 0, 60, view()->width(), view()->height() - 60);
     tabView->setObjectName(QStringLiteral("tabView"));
+    // An empty footer: no separator lines under the last row.
+    tabView->setTableFooterView(new QWidget);
     tabView->numberOfRows = [this](int) { return task_count; };
     tabView->heightForRow = [](IndexPath) { return kRowHeight; };
     tabView->cellForRow = [this](IndexPath path) { return cellForRow(path.row); };

@@ -85,6 +85,7 @@ TEST_F(TaskGoingViewTest, RowsByStatusAndWhatATapDoes)
         const auto sent = server().requestsTo(kMine).last();
         EXPECT_EQ(sent.formValue("status"), c.status);
         EXPECT_EQ(sent.formValue("ps"), "10");
+        EXPECT_EQ(list->tabView->separatorLines().size(), 1) << "one line under the one row, none below it";
         list->tabView->selectRow({0, 0});
         EXPECT_EQ(top<Task_going_View>(), list) << "no row opens the execution screen";
         if (c.alert) {
