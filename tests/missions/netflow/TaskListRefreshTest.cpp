@@ -138,20 +138,21 @@ TEST_F(TaskListRefreshTest, NewMissionsAlertByTheClientsState)
         SCOPED_TRACE(c.name);
         SystemSound::reset();
         LocalNotifications::reset();
-        server().setOverride(kAvailable, json(kTwo), 1);
+        server().setOverride(kAvailable, CannedReply::json(kTwo), 1);
         auto list = open("YES");
         if (c.background)
             Application::shared().enterBackground();
-        server().setOverride(kAvailable, json(kNone), 1);
+        server().setOverride(kAvailable, CannedReply::json(kNone), 1);
         tick(); // nothing: arms the alert
         EXPECT_TRUE(SystemSound::played().isEmpty());
-        server().setOverride(kAvailable, json(kTwo), 2);
+        server().setOverride(kAvailable, CannedReply::json(kTwo), 2);
         tick(); // missions after none: alert
         tick(); // missions after missions: silent
         tick(1000);
         EXPECT_EQ(SystemSound::played().size(), c.sounds);
-        if (c.sounds)
+        if (c.sounds) {
             EXPECT_NE(SystemSound::played()[0], 0u);
+        }
         ASSERT_EQ(LocalNotifications::shared().delivered().size(), c.notifications);
         if (c.notifications) {
             EXPECT_EQ(LocalNotifications::shared().delivered()[0].alertBody, "新任务来了");
@@ -166,17 +167,17 @@ TEST_F(TaskListRefreshTest, NewMissionsAlertByTheClientsState)
 
 TEST_F(TaskListRefreshTest, PullsAlertTooAndAReloadClosesTheOpenSection)
 {
-    server().setOverride(kAvailable, json(kTwo), 1);
+    server().setOverride(kAvailable, CannedReply::json(kTwo), 1);
     auto list = open("NO");
     list->buttonAction(1000);
     ASSERT_EQ(list->Num, 1000);
-    server().setOverride(kAvailable, json(kNone), 1);
+    server().setOverride(kAvailable, CannedReply::json(kNone), 1);
     list->header->beginRefreshing();
     advance(2000);
     answered();
     EXPECT_EQ(list->able_task_count, 0);
     EXPECT_FALSE(list->aview) << "a reload shows no tip";
-    server().setOverride(kAvailable, json(kTwo), 1);
+    server().setOverride(kAvailable, CannedReply::json(kTwo), 1);
     list->header->beginRefreshing();
     advance(2000);
     answered();
@@ -205,7 +206,7 @@ TEST_F(TaskListRefreshTest, AFailedReloadKeepsTheList)
 {
     auto list = open("YES");
     const int before = list->able_task_count;
-    server().setOverride(kAvailable, dropped(), 1);
+    server().setOverride(kAvailable, CannedReply::dropped(), 1);
     tick();
     ASSERT_NE(AlertView::topAlert(), nullptr);
     EXPECT_EQ(AlertView::topAlert()->title(), "网络繁忙或出错");

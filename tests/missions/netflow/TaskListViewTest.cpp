@@ -63,7 +63,7 @@ TEST_F(TaskListViewTest, TakingAMissionOpensItsExecutionScreen)
 
 TEST_F(TaskListViewTest, SectionsOpenOneAtATime)
 {
-    server().setOverride(kAvailable, json(R"({"res":[{"id":1,"type":1,"ownCoin":80,"viewTypeStr":"浏览宝贝"},
+    server().setOverride(kAvailable, CannedReply::json(R"({"res":[{"id":1,"type":1,"ownCoin":80,"viewTypeStr":"浏览宝贝"},
         {"id":2,"type":7,"ownCoin":150,"itemPrice":"","itemTitle":"毛毯","shopName":""}]})"));
     giveDefaultAccount();
     auto list = open();
@@ -87,7 +87,7 @@ TEST_F(TaskListViewTest, SectionsOpenOneAtATime)
 
 TEST_F(TaskListViewTest, TakeRefusalsAndEntriesThatCannotBeTaken)
 {
-    server().setOverride(kAvailable, json(R"({"res":[{"id":1,"type":1,"ownCoin":80},{"id":4,"type":2,"ownCoin":80},
+    server().setOverride(kAvailable, CannedReply::json(R"({"res":[{"id":1,"type":1,"ownCoin":80},{"id":4,"type":2,"ownCoin":80},
         {"type":6,"ownCoin":60}]})"));
     giveDefaultAccount();
     auto list = open();
@@ -103,7 +103,7 @@ TEST_F(TaskListViewTest, TakeRefusalsAndEntriesThatCannotBeTaken)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
-        server().setOverride(kTake, json(c.reply), 1);
+        server().setOverride(kTake, CannedReply::json(c.reply), 1);
         openRow(*list, 0)->take_baby->tap();
         answered();
         EXPECT_EQ(top<Task_ListView>(), list);
@@ -128,7 +128,7 @@ TEST_F(TaskListViewTest, TakeRefusalsAndEntriesThatCannotBeTaken)
     answered();
     EXPECT_EQ(int(server().requestsTo(kTake).size()), takes);
     // The transport failure of a take shows nothing.
-    server().setOverride(kTake, dropped(), 1);
+    server().setOverride(kTake, CannedReply::dropped(), 1);
     openRow(*list, 0)->take_baby->tap();
     answered();
     EXPECT_EQ(AlertView::topAlert(), nullptr);
@@ -137,7 +137,7 @@ TEST_F(TaskListViewTest, TakeRefusalsAndEntriesThatCannotBeTaken)
 TEST_F(TaskListViewTest, AFailedDefaultRequestStillBuildsTheListAndAPullFillsIt)
 {
     giveDefaultAccount();
-    server().setOverride(kDefault, dropped(), 1);
+    server().setOverride(kDefault, CannedReply::dropped(), 1);
     auto list = open();
     ASSERT_NE(AlertView::topAlert(), nullptr);
     EXPECT_EQ(AlertView::topAlert()->title(), "网络繁忙");
@@ -159,7 +159,7 @@ TEST_F(TaskListViewTest, AFailedDefaultRequestStillBuildsTheListAndAPullFillsIt)
 
 TEST_F(TaskListViewTest, AnEmptyFirstListShowsTheTipForTwoSeconds)
 {
-    server().setOverride(kAvailable, json(R"({"isOk":1})"));
+    server().setOverride(kAvailable, CannedReply::json(R"({"isOk":1})"));
     giveDefaultAccount();
     auto list = open();
     ASSERT_TRUE(list->aview);
