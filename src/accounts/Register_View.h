@@ -54,6 +54,7 @@ public:
     // last reply.
     const QVariantMap &parametersw() const { return m_parametersw; }
     QString mag() const { return m_mag; }
+    const SmsCountdown &countdown() const { return m_countdown; }
 
     // Test seam: the interface addresses the registration reads its
     // "gateway" from (nullopt: the device's own, UM::getIPAddresses()).

@@ -256,59 +256,6 @@ TEST_F(FindMimaTest, ARequestInTheFirstSecondRestartsTheOneCountdown)
     EXPECT_EQ(codeButton(s)->title(), QStringLiteral("发送验证码"));
 }
 
-TEST_F(FindMimaTest, TheCodeButtonChecksTheNumberBeforeTheNetwork)
-{
-    const smstest::CodeButtonCase cases[] = {
-        {"", true, "提示", "请检查手机号码格式", "OK"},
-        {"1380013800a", true, "提示", "请检查手机号码格式", "OK"},
-        {"bad", false, "提示", "请检查手机号码格式", "OK"},
-        {"13800138000", false, "您好", "请检查网络连接", "确定"},
-    };
-    startServer();
-    auto s = openFromLogin();
-    ASSERT_TRUE(s);
-    smstest::checkCodeButtonAlerts(s->view(), QStringLiteral("Yanzheng_btn"), cases, [] {});
-    settle();
-    EXPECT_TRUE(server().requestsTo(kGetCode).isEmpty());
-}
-
-TEST_F(FindMimaTest, CodeRepliesOtherThanSentStartNoCountdown)
-{
-    struct Case {
-        const char *label;
-        CannedReply reply;
-        const char *title; // nullptr: nothing shows
-        const char *message;
-    };
-    const Case cases[] = {
-        {"refused", CannedReply::json(R"({"isOk":0,"msg":"该手机号未注册"})"), "获取验证码失败", "该手机号未注册"},
-        {"no isOk, no msg", CannedReply::json("{}"), "获取验证码失败", ""},
-        {"other isOk", CannedReply::json(R"({"isOk":3,"msg":"x"})"), nullptr, nullptr},
-        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr},
-        {"not JSON", CannedReply::json("{oops"), nullptr, nullptr},
-    };
-    startServer();
-    auto s = openFromLogin();
-    ASSERT_TRUE(s);
-    find<TextField>(s, "iphone_text")->typeText(kDemo);
-    int sent = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        server().setOverride(kGetCode, c.reply, 1);
-        askForCode(s, ++sent);
-        if (c.title)
-            expectAlert(AlertView::topAlert(), QString::fromUtf8(c.title), QString::fromUtf8(c.message),
-                        QStringLiteral("确定"));
-        else
-            EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
-        AlertView::dismissAll();
-        advance(2000);
-        EXPECT_FALSE(s->countdown().isRunning());
-        EXPECT_EQ(codeButton(s)->title(), QStringLiteral("获取验证码"));
-        EXPECT_TRUE(codeButton(s)->isEnabled());
-    }
-}
-
 TEST_F(FindMimaTest, TheSubmitAsksTheNetworkFirstThenChecksTheFieldsInOrder)
 {
     struct Case {

@@ -208,94 +208,27 @@ TEST_F(RegisterViewTest, FieldChecksStopAtTheFirstFailureInFormOrder)
     EXPECT_TRUE(server().requestsTo(QStringLiteral("/login/doRegister")).isEmpty());
 }
 
-TEST_F(RegisterViewTest, NetworkIsAskedBeforeFieldsOnRegisterButAfterTheNumberForACode)
+TEST_F(RegisterViewTest, RegisterAsksTheNetworkBeforeTheFields)
 {
     startServer();
     auto s = openFromLogin();
     ASSERT_TRUE(s);
     Reachability::setOverride(NetworkStatus::NotReachable);
 
-    // Register: the network first, even with a bad number.
+    // The network first, even with a bad number (the code button checks the
+    // number first: see the shared code-screen tests).
     fill(s, Form{.mobile = "123"});
     find<Button>(s, "Start_Register")->tap();
     expectAlert(QStringLiteral("您好"), QStringLiteral("请检查网络连接"), {QStringLiteral("确定")});
     AlertView::dismissAll();
-
-    // Code button: the number first (its own wording), then the network.
-    const struct {
-        const char *mobile;
-        bool online;
-        const char *title;
-        const char *message;
-        const char *button;
-    } cases[] = {
-        {"123", false, "提示", "请输入手机号码正确格式", "OK"},
-        {"16912345678", true, "提示", "请输入手机号码正确格式", "OK"},
-        {"+8613912345678", true, "提示", "请输入手机号码正确格式", "OK"},
-        {"13912345678", false, "您好", "请检查网络连接", "确定"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.mobile);
-        Reachability::setOverride(c.online ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
-        find<TextField>(s, "iphone_text")->typeText(QString::fromLatin1(c.mobile));
-        find<Button>(s, "Yanzheng_btn")->tap();
-        expectAlert(QString::fromUtf8(c.title), QString::fromUtf8(c.message), {QString::fromUtf8(c.button)});
-        AlertView::dismissAll();
-    }
     settle();
-    EXPECT_TRUE(server().requestsTo(QStringLiteral("/login/getRegisterSmsCode")).isEmpty());
     EXPECT_TRUE(server().requestsTo(QStringLiteral("/login/doRegister")).isEmpty());
-    EXPECT_EQ(find<Button>(s, "Yanzheng_btn")->title(), QStringLiteral("获取验证码"));
 }
 
-TEST_F(RegisterViewTest, CodeRequestRepliesAndTheCountdown)
+TEST_F(RegisterViewTest, TheCodeButtonIsLockedForTheWholeCountdown)
 {
     startServer();
-    const struct {
-        const char *what;
-        CannedReply reply;
-        const char *title; // nullptr: no alert
-        const char *message;
-        bool counts;
-    } cases[] = {
-        {"sent", CannedReply::json(R"({"isOk":1,"msg":"验证码已发送"})"), "验证码请求成功", "请耐心等待", true},
-        {"isOk as text", CannedReply::json(R"({"isOk":"1","msg":"ok"})"), "验证码请求成功", "请耐心等待", true},
-        {"refused", CannedReply::json(R"({"isOk":0,"msg":"该手机号已注册"})"), "获取验证码失败", "该手机号已注册", false},
-        {"no isOk", CannedReply::json(R"({"msg":"稍后再试"})"), "获取验证码失败", "稍后再试", false},
-        {"nothing at all", CannedReply::json(R"({})"), "获取验证码失败", "", false},
-        {"isOk 2", CannedReply::json(R"({"isOk":2,"msg":"?"})"), nullptr, nullptr, false},
-        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr, false},
-        {"not JSON", CannedReply::json("{oops"), nullptr, nullptr, false},
-    };
     int sent = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        auto screen = openFromLogin();
-        ASSERT_TRUE(screen);
-        server().setOverride(QStringLiteral("/login/getRegisterSmsCode"), c.reply, 1);
-        find<TextField>(screen, "iphone_text")->typeText(QStringLiteral("13912345678"));
-        find<Button>(screen, "Yanzheng_btn")->tap();
-        ASSERT_TRUE(waitForRequests(QStringLiteral("/login/getRegisterSmsCode"), ++sent));
-        settle();
-        const auto rq = server().requestsTo(QStringLiteral("/login/getRegisterSmsCode")).last();
-        EXPECT_EQ(keysOf(rq), QStringList{QStringLiteral("mobile")});
-        EXPECT_EQ(rq.formValue(QStringLiteral("mobile")), QStringLiteral("13912345678"));
-        if (c.title)
-            expectAlert(QString::fromUtf8(c.title), QString::fromUtf8(c.message), {QStringLiteral("确定")});
-        else
-            EXPECT_FALSE(AlertView::topAlert());
-        auto *button = find<Button>(screen, "Yanzheng_btn");
-        if (c.counts) {
-            EXPECT_EQ(button->title(), QStringLiteral("59秒后重新发送"));
-            EXPECT_FALSE(button->isEnabled());
-        } else {
-            EXPECT_EQ(button->title(), QStringLiteral("获取验证码"));
-            EXPECT_TRUE(button->isEnabled());
-        }
-        AlertView::dismissAll();
-        advance(61000); // lets any countdown end before the next case
-    }
-
     // The whole countdown: locked for 60 s, then a resend button.
     auto s = openFromLogin();
     ASSERT_TRUE(s);

@@ -1,6 +1,6 @@
 #pragma once
-// What the tests of the two SMS-code screens (password reset and SMS-code
-// login) share: JSON replies, the one-button alert check, and the run of
+// What the tests of the three SMS-code screens (SMS-code login, registration,
+// password reset) share: JSON replies, the one-button alert check, and the run of
 // code-button taps that must stop at an alert before any request goes out.
 #include "platform/AlertView.h"
 #include "platform/Controls.h"

@@ -249,69 +249,6 @@ TEST_F(ViewLogin1Test, AFailedDeviceReportLeavesTheLoginStanding)
               QStringLiteral("yes"));
 }
 
-TEST_F(ViewLogin1Test, TheCodeButtonChecksTheNumberBeforeTheNetwork)
-{
-    const smstest::CodeButtonCase cases[] = {
-        {"", true, "提示", "请检查手机号码格式", "OK"},
-        {"1380013800", true, "提示", "请检查手机号码格式", "OK"},
-        {"12800138000", true, "提示", "请检查手机号码格式", "OK"},
-        {"138 0013 8000", true, "提示", "请检查手机号码格式", "OK"},
-        {"bad", false, "提示", "请检查手机号码格式", "OK"},
-        {"13800138000", false, "您好", "请检查网络连接", "确定"},
-    };
-    startServer();
-    auto s = open();
-    ASSERT_TRUE(s);
-    smstest::checkCodeButtonAlerts(s->view(), QStringLiteral("Yanzheng_btn"), cases, [&] {
-        EXPECT_EQ(codeButton(s)->title(), QStringLiteral("获取验证码"));
-    });
-    settle();
-    EXPECT_TRUE(server().requestsTo(kGetCode).isEmpty());
-}
-
-TEST_F(ViewLogin1Test, OnlyACodeSentStartsTheCountdown)
-{
-    struct Case {
-        const char *label;
-        CannedReply reply;
-        const char *alertTitle; // nullptr: nothing shows
-        const char *alertMessage;
-        bool counting;
-    };
-    const Case cases[] = {
-        {"sent", CannedReply::json(R"({"isOk":1,"msg":"验证码已发送"})"), "获取验证码成功", "请耐心等待", true},
-        {"sent, isOk as text", CannedReply::json(R"({"isOk":"1"})"), "获取验证码成功", "请耐心等待", true},
-        {"refused", CannedReply::json(R"({"isOk":0,"msg":"发送过于频繁"})"), "获取验证码失败", "发送过于频繁", false},
-        {"no isOk, no msg", CannedReply::json(R"({})"), "获取验证码失败", "", false},
-        {"other isOk", CannedReply::json(R"({"isOk":2,"msg":"x"})"), nullptr, nullptr, false},
-        {"server error", CannedReply::statusPage(500, "<h1>oops</h1>"), nullptr, nullptr, false},
-        {"not JSON", CannedReply::json("{oops"), nullptr, nullptr, false},
-    };
-    startServer();
-    int sent = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        auto s = open();
-        ASSERT_TRUE(s);
-        server().setOverride(kGetCode, c.reply, 1);
-        find<TextField>(s, "iphone_text")->typeText(kDemo);
-        askForCode(s, ++sent);
-        if (c.alertTitle) {
-            expectAlert(AlertView::topAlert(), QString::fromUtf8(c.alertTitle), QString::fromUtf8(c.alertMessage),
-                        QStringLiteral("确定"));
-        } else {
-            EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
-        }
-        EXPECT_EQ(s->countdown().isRunning(), c.counting);
-        EXPECT_EQ(codeButton(s)->isEnabled(), !c.counting);
-        EXPECT_EQ(codeButton(s)->title(),
-                  c.counting ? QStringLiteral("59秒后重新发送") : QStringLiteral("获取验证码"));
-        AlertView::dismissAll();
-        advance(60000); // let any countdown end before the next case
-        s->dismissViewController(false);
-    }
-}
-
 TEST_F(ViewLogin1Test, TheSubmitAsksTheNetworkFirstThenChecksNumberThenCode)
 {
     struct Case {
