@@ -11,24 +11,18 @@ constexpr double kLineInset = 5;
 }
 
 TableViewCell::TableViewCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::TableViewCell)
+    : FormCell(parent)
 {
-}
-
-TableViewCell::~TableViewCell()
-{
-    delete m_ui;
 }
 
 TableViewCell *TableViewCell::fromNib(QWidget *parent)
 {
     auto *cell = new TableViewCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->task_name = cell->m_ui->task_name;
-    cell->tast_content = cell->m_ui->tast_content;
-    cell->image_view = cell->m_ui->image_view;
-    cell->Detail_lable = cell->m_ui->Detail_lable;
+    Ui::TableViewCell &form = cell->loadForm();
+    cell->task_name = form.task_name;
+    cell->tast_content = form.tast_content;
+    cell->image_view = form.image_view;
+    cell->Detail_lable = form.Detail_lable;
 
     cell->task_name->setFont(ui::boldSystemFont(16));
     cell->tast_content->setFont(ui::systemFont(13));

@@ -3,7 +3,8 @@
 // and a detail label, laid out by the form "TableViewCell". Draws grey
 // lines along its top and bottom edges.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 class Label;
@@ -12,13 +13,12 @@ namespace Ui {
 class TableViewCell;
 }
 
-class TableViewCell : public QWidget
+class TableViewCell : public FormCell<Ui::TableViewCell>
 {
     Q_OBJECT
 public:
     // A new cell built from its form.
     static TableViewCell *fromNib(QWidget *parent = nullptr);
-    ~TableViewCell() override;
 
     // Outlets.
     QPointer<Label> task_name;
@@ -34,6 +34,5 @@ private:
     explicit TableViewCell(QWidget *parent);
     void layoutLines();
 
-    Ui::TableViewCell *m_ui = nullptr;
     QPointer<QWidget> m_bottomLine;
 };

@@ -7,22 +7,16 @@
 #include <QPainter>
 
 Detail_Cell::Detail_Cell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Detail_Cell)
+    : FormCell(parent)
 {
-}
-
-Detail_Cell::~Detail_Cell()
-{
-    delete m_ui;
 }
 
 Detail_Cell *Detail_Cell::fromNib(QWidget *parent)
 {
     auto *cell = new Detail_Cell(parent);
-    cell->m_ui->setupUi(cell);
+    Ui::Detail_Cell &form = cell->loadForm();
     cell->setObjectName(kReuseIdentifier);
-    for (Label *l : {cell->m_ui->dateTitle, cell->m_ui->inTitle, cell->m_ui->outTitle}) {
+    for (Label *l : {form.dateTitle, form.inTitle, form.outTitle}) {
         l->setFont(ui::boldSystemFont(15));
         l->setTextColor(ui::rgb(0.3, 0.3, 0.3));
     }

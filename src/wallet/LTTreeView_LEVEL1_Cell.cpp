@@ -9,24 +9,18 @@
 #include <QPainter>
 
 LTTreeView_LEVEL1_Cell::LTTreeView_LEVEL1_Cell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Level1_Cell)
+    : FormCell(parent)
 {
-}
-
-LTTreeView_LEVEL1_Cell::~LTTreeView_LEVEL1_Cell()
-{
-    delete m_ui;
 }
 
 LTTreeView_LEVEL1_Cell *LTTreeView_LEVEL1_Cell::fromNib(QWidget *parent)
 {
     auto *cell = new LTTreeView_LEVEL1_Cell(parent);
-    cell->m_ui->setupUi(cell);
+    Ui::Level1_Cell &form = cell->loadForm();
     cell->setObjectName(kReuseIdentifier);
-    cell->arrowView = cell->m_ui->arrowView;
-    cell->name = cell->m_ui->name;
-    cell->sonCount = cell->m_ui->sonCount;
+    cell->arrowView = form.arrowView;
+    cell->name = form.name;
+    cell->sonCount = form.sonCount;
     cell->arrowView->setImage(Images::named(QStringLiteral("ledger_arrow")));
     cell->name->setFont(ui::systemFont(16));
     cell->name->setTextColor(ui::rgb(0.2, 0.2, 0.2));

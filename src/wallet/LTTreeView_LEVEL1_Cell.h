@@ -5,7 +5,8 @@
 #include "wallet/LTTreeViewNode.h"
 
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 class TreeArrowView;
@@ -14,7 +15,7 @@ namespace Ui {
 class Level1_Cell;
 }
 
-class LTTreeView_LEVEL1_Cell : public QWidget
+class LTTreeView_LEVEL1_Cell : public FormCell<Ui::Level1_Cell>
 {
     Q_OBJECT
 public:
@@ -22,7 +23,6 @@ public:
 
     // A new cell built from its form.
     static LTTreeView_LEVEL1_Cell *fromNib(QWidget *parent = nullptr);
-    ~LTTreeView_LEVEL1_Cell() override;
 
     LTTreeViewNodePtr node;
     QPointer<TreeArrowView> arrowView;
@@ -41,5 +41,4 @@ protected:
 
 private:
     explicit LTTreeView_LEVEL1_Cell(QWidget *parent);
-    Ui::Level1_Cell *m_ui = nullptr;
 };

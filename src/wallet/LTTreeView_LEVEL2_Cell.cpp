@@ -7,24 +7,18 @@
 #include <QPainter>
 
 LTTreeView_LEVEL2_Cell::LTTreeView_LEVEL2_Cell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Level2_Cell)
+    : FormCell(parent)
 {
-}
-
-LTTreeView_LEVEL2_Cell::~LTTreeView_LEVEL2_Cell()
-{
-    delete m_ui;
 }
 
 LTTreeView_LEVEL2_Cell *LTTreeView_LEVEL2_Cell::fromNib(QWidget *parent)
 {
     auto *cell = new LTTreeView_LEVEL2_Cell(parent);
-    cell->m_ui->setupUi(cell);
+    Ui::Level2_Cell &form = cell->loadForm();
     cell->setObjectName(kReuseIdentifier);
-    cell->Date = cell->m_ui->Date;
-    cell->in_money = cell->m_ui->in_money;
-    cell->out_money = cell->m_ui->out_money;
+    cell->Date = form.Date;
+    cell->in_money = form.in_money;
+    cell->out_money = form.out_money;
     cell->Date->setFont(ui::systemFont(14));
     cell->Date->setTextColor(ui::rgb(0.35, 0.35, 0.35));
     cell->in_money->setFont(ui::systemFont(15));

@@ -4,7 +4,8 @@
 #include "wallet/LTTreeViewNode.h"
 
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -12,14 +13,13 @@ namespace Ui {
 class Level2_Cell;
 }
 
-class LTTreeView_LEVEL2_Cell : public QWidget
+class LTTreeView_LEVEL2_Cell : public FormCell<Ui::Level2_Cell>
 {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("level2cell");
 
     static LTTreeView_LEVEL2_Cell *fromNib(QWidget *parent = nullptr);
-    ~LTTreeView_LEVEL2_Cell() override;
 
     LTTreeViewNodePtr node;
     QPointer<Label> out_money;
@@ -34,5 +34,4 @@ protected:
 
 private:
     explicit LTTreeView_LEVEL2_Cell(QWidget *parent);
-    Ui::Level2_Cell *m_ui = nullptr;
 };

@@ -9,22 +9,16 @@ constexpr int kRightMargin = 15;
 }
 
 BuySubCell::BuySubCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::BuySubCell)
+    : FormCell(parent)
 {
-}
-
-BuySubCell::~BuySubCell()
-{
-    delete m_ui;
 }
 
 BuySubCell *BuySubCell::fromNib(QWidget *parent)
 {
     auto *cell = new BuySubCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->one_lab = cell->m_ui->one_lab;
-    cell->two_lab = cell->m_ui->two_lab;
+    Ui::BuySubCell &form = cell->loadForm();
+    cell->one_lab = form.one_lab;
+    cell->two_lab = form.two_lab;
     ui::setBackgroundColor(cell, Qt::white);
     cell->one_lab->setFont(ui::systemFont(14));
     cell->one_lab->setTextColor(ui::rgb(0.45, 0.45, 0.45));

@@ -3,7 +3,8 @@
 // free-trial application's detail: the name of a step or fact and its
 // value, laid out by the form "BuySubCell". The screens fill both labels.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -11,13 +12,12 @@ namespace Ui {
 class BuySubCell;
 }
 
-class BuySubCell : public QWidget
+class BuySubCell : public FormCell<Ui::BuySubCell>
 {
     Q_OBJECT
 public:
     // A new cell built from its form.
     static BuySubCell *fromNib(QWidget *parent = nullptr);
-    ~BuySubCell() override;
 
     // Outlets.
     QPointer<Label> one_lab; // the name of a step or fact
@@ -28,5 +28,4 @@ protected:
 
 private:
     explicit BuySubCell(QWidget *parent);
-    Ui::BuySubCell *m_ui = nullptr;
 };

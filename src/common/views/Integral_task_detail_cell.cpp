@@ -22,26 +22,20 @@ bool isRounded(const QWidget *w, double radius)
 } // namespace
 
 Integral_task_detail_cell::Integral_task_detail_cell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Integral_task_detail_cell)
+    : FormCell(parent)
 {
-}
-
-Integral_task_detail_cell::~Integral_task_detail_cell()
-{
-    delete m_ui;
 }
 
 Integral_task_detail_cell *Integral_task_detail_cell::fromNib(QWidget *parent)
 {
     auto *cell = new Integral_task_detail_cell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->image = cell->m_ui->image;
-    cell->step = cell->m_ui->step;
-    cell->number = cell->m_ui->number;
-    cell->detaile = cell->m_ui->detaile;
-    cell->tit = cell->m_ui->tit;
-    cell->Task_id = cell->m_ui->Task_id;
+    Ui::Integral_task_detail_cell &form = cell->loadForm();
+    cell->image = form.image;
+    cell->step = form.step;
+    cell->number = form.number;
+    cell->detaile = form.detaile;
+    cell->tit = form.tit;
+    cell->Task_id = form.Task_id;
 
     // Fonts and colours of the form.
     ui::setBackgroundColor(cell, Qt::white);

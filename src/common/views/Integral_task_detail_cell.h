@@ -5,7 +5,8 @@
 // every text and picture; the cell rounds the picture and the status note
 // and lets the step text wrap over as many lines as it needs.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 class Label;
@@ -14,7 +15,7 @@ namespace Ui {
 class Integral_task_detail_cell;
 }
 
-class Integral_task_detail_cell : public QWidget
+class Integral_task_detail_cell : public FormCell<Ui::Integral_task_detail_cell>
 {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
 
     // A new cell built from its form.
     static Integral_task_detail_cell *fromNib(QWidget *parent = nullptr);
-    ~Integral_task_detail_cell() override;
 
     // Outlets.
     QPointer<ImageView> image; // the item picture
@@ -44,5 +44,4 @@ private:
     // note and the wrapping step text. Changes nothing when both hold.
     void applyDrawingSetup();
 
-    Ui::Integral_task_detail_cell *m_ui = nullptr;
 };

@@ -9,21 +9,15 @@ constexpr int kRightMargin = 15;
 }
 
 MiViewCell::MiViewCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::MiViewCell)
+    : FormCell(parent)
 {
-}
-
-MiViewCell::~MiViewCell()
-{
-    delete m_ui;
 }
 
 MiViewCell *MiViewCell::fromNib(QWidget *parent)
 {
     auto *cell = new MiViewCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->UserName_Lable = cell->m_ui->UserName_Lable;
+    Ui::MiViewCell &form = cell->loadForm();
+    cell->UserName_Lable = form.UserName_Lable;
     ui::setBackgroundColor(cell, Qt::white);
     cell->UserName_Lable->setFont(ui::systemFont(15));
     return cell;

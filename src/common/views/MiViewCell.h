@@ -2,7 +2,8 @@
 // A one-label row of the netflow execution screen, laid out by the form
 // "MiViewCell". The screen fills the label.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -10,13 +11,12 @@ namespace Ui {
 class MiViewCell;
 }
 
-class MiViewCell : public QWidget
+class MiViewCell : public FormCell<Ui::MiViewCell>
 {
     Q_OBJECT
 public:
     // A new cell built from its form.
     static MiViewCell *fromNib(QWidget *parent = nullptr);
-    ~MiViewCell() override;
 
     // Outlet.
     QPointer<Label> UserName_Lable;
@@ -26,5 +26,4 @@ protected:
 
 private:
     explicit MiViewCell(QWidget *parent);
-    Ui::MiViewCell *m_ui = nullptr;
 };

@@ -9,23 +9,17 @@ constexpr int kRightMargin = 10;
 }
 
 SubHeadCell::SubHeadCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::SubHeadCell)
+    : FormCell(parent)
 {
-}
-
-SubHeadCell::~SubHeadCell()
-{
-    delete m_ui;
 }
 
 SubHeadCell *SubHeadCell::fromNib(QWidget *parent)
 {
     auto *cell = new SubHeadCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->name = cell->m_ui->name;
-    cell->price = cell->m_ui->price;
-    cell->img = cell->m_ui->img;
+    Ui::SubHeadCell &form = cell->loadForm();
+    cell->name = form.name;
+    cell->price = form.price;
+    cell->img = form.img;
 
     // Fonts and colours of the form.
     ui::setBackgroundColor(cell, Qt::white);

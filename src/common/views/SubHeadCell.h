@@ -3,7 +3,8 @@
 // free-trial application's detail: the item title, its price and its
 // picture, laid out by the form "SubHeadCell". The screens fill them.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 class Label;
@@ -12,7 +13,7 @@ namespace Ui {
 class SubHeadCell;
 }
 
-class SubHeadCell : public QWidget
+class SubHeadCell : public FormCell<Ui::SubHeadCell>
 {
     Q_OBJECT
 public:
@@ -20,7 +21,6 @@ public:
 
     // A new cell built from its form.
     static SubHeadCell *fromNib(QWidget *parent = nullptr);
-    ~SubHeadCell() override;
 
     // Outlets.
     QPointer<Label> name;    // the item title
@@ -32,5 +32,4 @@ protected:
 
 private:
     explicit SubHeadCell(QWidget *parent);
-    Ui::SubHeadCell *m_ui = nullptr;
 };

@@ -5,25 +5,19 @@
 #include "ui_BMCollectionCell.h"
 
 BMCollectionCell::BMCollectionCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::BMCollectionCell)
+    : FormCell(parent)
 {
-}
-
-BMCollectionCell::~BMCollectionCell()
-{
-    delete m_ui;
 }
 
 BMCollectionCell *BMCollectionCell::fromNib(QWidget *parent)
 {
     auto *cell = new BMCollectionCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->img = cell->m_ui->img;
-    cell->Money = cell->m_ui->Money;
-    cell->song = cell->m_ui->song;
-    cell->Type = cell->m_ui->Type;
-    cell->lab_join = cell->m_ui->lab_join;
+    Ui::BMCollectionCell &form = cell->loadForm();
+    cell->img = form.img;
+    cell->Money = form.Money;
+    cell->song = form.song;
+    cell->Type = form.Type;
+    cell->lab_join = form.lab_join;
     ui::setBackgroundColor(cell, Qt::white);
     cell->Money->setFont(ui::boldSystemFont(16));
     cell->Money->setTextColor(ui::rgb(1.0, 0.37, 0.32));

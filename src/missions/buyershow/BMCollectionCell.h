@@ -3,7 +3,8 @@
 // commission, whether the item is the member's to keep, and the fixed
 // kind and join captions of its form "BMCollectionCell".
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 class Label;
@@ -12,14 +13,13 @@ namespace Ui {
 class BMCollectionCell;
 }
 
-class BMCollectionCell : public QWidget
+class BMCollectionCell : public FormCell<Ui::BMCollectionCell>
 {
     Q_OBJECT
 public:
     static constexpr const char *kReuseIdentifier = "CELL_ID";
 
     static BMCollectionCell *fromNib(QWidget *parent = nullptr);
-    ~BMCollectionCell() override;
 
     QPointer<ImageView> img;
     QPointer<Label> Money;
@@ -32,5 +32,4 @@ protected:
 
 private:
     explicit BMCollectionCell(QWidget *parent);
-    Ui::BMCollectionCell *m_ui = nullptr;
 };

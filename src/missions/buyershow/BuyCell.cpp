@@ -5,25 +5,19 @@
 #include "ui_BuyCell.h"
 
 BuyCell::BuyCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::BuyCell)
+    : FormCell(parent)
 {
-}
-
-BuyCell::~BuyCell()
-{
-    delete m_ui;
 }
 
 BuyCell *BuyCell::fromNib(QWidget *parent)
 {
     auto *cell = new BuyCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->task_ID = cell->m_ui->task_ID;
-    cell->details = cell->m_ui->details;
-    cell->next_stepLable = cell->m_ui->next_stepLable;
+    Ui::BuyCell &form = cell->loadForm();
+    cell->task_ID = form.task_ID;
+    cell->details = form.details;
+    cell->next_stepLable = form.next_stepLable;
     ui::setBackgroundColor(cell, Qt::white);
-    for (Label *caption : {cell->m_ui->caption_id, cell->m_ui->caption_status}) {
+    for (Label *caption : {form.caption_id, form.caption_status}) {
         caption->setFont(ui::systemFont(14));
         caption->setTextColor(ui::rgb(0.52, 0.52, 0.52));
     }

@@ -2,7 +2,8 @@
 // A row of the member's buyer-show missions (form "BuyCell"): the
 // acceptance id, its status text and the "next step" caption.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -10,14 +11,13 @@ namespace Ui {
 class BuyCell;
 }
 
-class BuyCell : public QWidget
+class BuyCell : public FormCell<Ui::BuyCell>
 {
     Q_OBJECT
 public:
     static constexpr const char *kReuseIdentifier = "buyid";
 
     static BuyCell *fromNib(QWidget *parent = nullptr);
-    ~BuyCell() override;
 
     QPointer<Label> task_ID;
     QPointer<Label> details;
@@ -28,5 +28,4 @@ protected:
 
 private:
     explicit BuyCell(QWidget *parent);
-    Ui::BuyCell *m_ui = nullptr;
 };

@@ -5,21 +5,15 @@
 #include "ui_SKCell.h"
 
 SKCell::SKCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::SKCell)
+    : FormCell(parent)
 {
-}
-
-SKCell::~SKCell()
-{
-    delete m_ui;
 }
 
 SKCell *SKCell::fromNib(QWidget *parent)
 {
     auto *cell = new SKCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->SK_imge = cell->m_ui->SK_imge;
+    Ui::SKCell &form = cell->loadForm();
+    cell->SK_imge = form.SK_imge;
     ui::setBackgroundColor(cell, Qt::white);
     return cell;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The picture row of the buyer-show mission detail (form "SKCell").
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 
@@ -9,12 +10,11 @@ namespace Ui {
 class SKCell;
 }
 
-class SKCell : public QWidget
+class SKCell : public FormCell<Ui::SKCell>
 {
     Q_OBJECT
 public:
     static SKCell *fromNib(QWidget *parent = nullptr);
-    ~SKCell() override;
 
     QPointer<ImageView> SK_imge;
 
@@ -23,5 +23,4 @@ protected:
 
 private:
     explicit SKCell(QWidget *parent);
-    Ui::SKCell *m_ui = nullptr;
 };

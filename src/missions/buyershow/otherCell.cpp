@@ -5,28 +5,22 @@
 #include "ui_otherCell.h"
 
 otherCell::otherCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::otherCell)
+    : FormCell(parent)
 {
-}
-
-otherCell::~otherCell()
-{
-    delete m_ui;
 }
 
 otherCell *otherCell::fromNib(QWidget *parent)
 {
     auto *cell = new otherCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->HeadTitle = cell->m_ui->HeadTitle;
-    cell->title = cell->m_ui->title;
-    cell->step1 = cell->m_ui->step1;
-    cell->step2 = cell->m_ui->step2;
-    cell->step3 = cell->m_ui->step3;
-    cell->step4 = cell->m_ui->step4;
-    cell->shop_price = cell->m_ui->shop_price;
-    cell->sendBack = cell->m_ui->sendBack;
+    Ui::otherCell &form = cell->loadForm();
+    cell->HeadTitle = form.HeadTitle;
+    cell->title = form.title;
+    cell->step1 = form.step1;
+    cell->step2 = form.step2;
+    cell->step3 = form.step3;
+    cell->step4 = form.step4;
+    cell->shop_price = form.shop_price;
+    cell->sendBack = form.sendBack;
     ui::setBackgroundColor(cell, Qt::white);
     cell->title->setFont(ui::systemFont(14));
     cell->sendBack->setFont(ui::systemFont(13));

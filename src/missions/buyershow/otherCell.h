@@ -3,7 +3,8 @@
 // search hint, the send-back rule, the price, and a heading with four
 // fixed step lines.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -11,12 +12,11 @@ namespace Ui {
 class otherCell;
 }
 
-class otherCell : public QWidget
+class otherCell : public FormCell<Ui::otherCell>
 {
     Q_OBJECT
 public:
     static otherCell *fromNib(QWidget *parent = nullptr);
-    ~otherCell() override;
 
     QPointer<Label> HeadTitle;
     QPointer<Label> title;
@@ -29,5 +29,4 @@ public:
 
 private:
     explicit otherCell(QWidget *parent);
-    Ui::otherCell *m_ui = nullptr;
 };

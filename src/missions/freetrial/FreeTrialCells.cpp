@@ -16,22 +16,20 @@ const QColor kBlue = ui::rgb(0, 0.48, 1.0);
 // ---- NewSkCollectionViewCell
 
 NewSkCollectionViewCell::NewSkCollectionViewCell(QWidget *parent)
-    : QWidget(parent), m_ui(new Ui::NewSkCollectionViewCell)
+    : FormCell(parent)
 {
 }
-
-NewSkCollectionViewCell::~NewSkCollectionViewCell() { delete m_ui; }
 
 NewSkCollectionViewCell *NewSkCollectionViewCell::fromNib(QWidget *parent)
 {
     auto *cell = new NewSkCollectionViewCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->main_img = cell->m_ui->main_img;
-    cell->name = cell->m_ui->name;
-    cell->price = cell->m_ui->price;
-    cell->num = cell->m_ui->num;
-    cell->valid = cell->m_ui->valid;
-    cell->JL = cell->m_ui->JL;
+    Ui::NewSkCollectionViewCell &form = cell->loadForm();
+    cell->main_img = form.main_img;
+    cell->name = form.name;
+    cell->price = form.price;
+    cell->num = form.num;
+    cell->valid = form.valid;
+    cell->JL = form.JL;
     ui::setBackgroundColor(cell, Qt::white);
     cell->name->setFont(ui::systemFont(13));
     for (Label *l : {cell->price.data(), cell->num.data(), cell->valid.data(), cell->JL.data()})
@@ -56,20 +54,18 @@ void NewSkCollectionViewCell::resizeEvent(QResizeEvent *event)
 
 // ---- SKJYCell
 
-SKJYCell::SKJYCell(QWidget *parent) : QWidget(parent), m_ui(new Ui::SKJYCell) {}
-
-SKJYCell::~SKJYCell() { delete m_ui; }
+SKJYCell::SKJYCell(QWidget *parent) : FormCell(parent) {}
 
 SKJYCell *SKJYCell::fromNib(QWidget *parent)
 {
     auto *cell = new SKJYCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->title = cell->m_ui->title;
-    cell->money = cell->m_ui->money;
-    cell->HavaPeo = cell->m_ui->HavaPeo;
-    cell->progressLab = cell->m_ui->progressLab;
-    cell->progress = cell->m_ui->progress;
-    cell->prize = cell->m_ui->prize;
+    Ui::SKJYCell &form = cell->loadForm();
+    cell->title = form.title;
+    cell->money = form.money;
+    cell->HavaPeo = form.HavaPeo;
+    cell->progressLab = form.progressLab;
+    cell->progress = form.progress;
+    cell->prize = form.prize;
     ui::setBackgroundColor(cell, Qt::white);
     cell->title->setFont(ui::boldSystemFont(16));
     cell->money->setFont(ui::systemFont(18));
@@ -100,18 +96,16 @@ void SKJYCell::resizeEvent(QResizeEvent *event)
 
 // ---- NewSKCell
 
-NewSKCell::NewSKCell(QWidget *parent) : QWidget(parent), m_ui(new Ui::NewSKCell) {}
-
-NewSKCell::~NewSKCell() { delete m_ui; }
+NewSKCell::NewSKCell(QWidget *parent) : FormCell(parent) {}
 
 NewSKCell *NewSKCell::fromNib(QWidget *parent)
 {
     auto *cell = new NewSKCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->image = cell->m_ui->image;
-    cell->Task_id = cell->m_ui->Task_id;
-    cell->next = cell->m_ui->next;
-    cell->statusStr = cell->m_ui->statusStr;
+    Ui::NewSKCell &form = cell->loadForm();
+    cell->image = form.image;
+    cell->Task_id = form.Task_id;
+    cell->next = form.next;
+    cell->statusStr = form.statusStr;
     ui::setBackgroundColor(cell, Qt::white);
     cell->Task_id->setFont(ui::systemFont(14));
     cell->statusStr->setFont(ui::systemFont(12));
@@ -136,16 +130,14 @@ void NewSKCell::resizeEvent(QResizeEvent *event)
 
 // ---- SkCollectionViewCell
 
-SkCollectionViewCell::SkCollectionViewCell(QWidget *parent) : QWidget(parent), m_ui(new Ui::SkCollectionViewCell) {}
-
-SkCollectionViewCell::~SkCollectionViewCell() { delete m_ui; }
+SkCollectionViewCell::SkCollectionViewCell(QWidget *parent) : FormCell(parent) {}
 
 SkCollectionViewCell *SkCollectionViewCell::fromNib(QWidget *parent)
 {
     auto *cell = new SkCollectionViewCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->image = cell->m_ui->image;
-    cell->name = cell->m_ui->name;
+    Ui::SkCollectionViewCell &form = cell->loadForm();
+    cell->image = form.image;
+    cell->name = form.name;
     cell->name->setFont(ui::systemFont(11));
     cell->name->setTextColor(kGrey);
     return cell;

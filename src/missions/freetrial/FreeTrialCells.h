@@ -3,7 +3,8 @@
 // own name: the trial card of the grid, the facts row of a trial, the row
 // of an application, and a proof-image slot.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 class Label;
@@ -17,12 +18,11 @@ class SkCollectionViewCell;
 } // namespace Ui
 
 // A trial in the grid: picture, title, struck price, award, units, applicants.
-class NewSkCollectionViewCell : public QWidget
+class NewSkCollectionViewCell : public FormCell<Ui::NewSkCollectionViewCell>
 {
     Q_OBJECT
 public:
     static NewSkCollectionViewCell *fromNib(QWidget *parent = nullptr);
-    ~NewSkCollectionViewCell() override;
 
     QPointer<ImageView> main_img;
     QPointer<Label> name;
@@ -36,16 +36,14 @@ protected:
 
 private:
     explicit NewSkCollectionViewCell(QWidget *parent);
-    Ui::NewSkCollectionViewCell *m_ui = nullptr;
 };
 
 // The facts row of a trial (390 points high).
-class SKJYCell : public QWidget
+class SKJYCell : public FormCell<Ui::SKJYCell>
 {
     Q_OBJECT
 public:
     static SKJYCell *fromNib(QWidget *parent = nullptr);
-    ~SKJYCell() override;
 
     QPointer<Label> title;
     QPointer<Label> money;
@@ -59,16 +57,14 @@ protected:
 
 private:
     explicit SKJYCell(QWidget *parent);
-    Ui::SKJYCell *m_ui = nullptr;
 };
 
 // An application in "我的参与" (76 points high).
-class NewSKCell : public QWidget
+class NewSKCell : public FormCell<Ui::NewSKCell>
 {
     Q_OBJECT
 public:
     static NewSKCell *fromNib(QWidget *parent = nullptr);
-    ~NewSKCell() override;
 
     QPointer<ImageView> image;
     QPointer<Label> Task_id;
@@ -80,16 +76,14 @@ protected:
 
 private:
     explicit NewSKCell(QWidget *parent);
-    Ui::NewSKCell *m_ui = nullptr;
 };
 
 // A proof-image slot: the picture over its name.
-class SkCollectionViewCell : public QWidget
+class SkCollectionViewCell : public FormCell<Ui::SkCollectionViewCell>
 {
     Q_OBJECT
 public:
     static SkCollectionViewCell *fromNib(QWidget *parent = nullptr);
-    ~SkCollectionViewCell() override;
 
     QPointer<ImageView> image;
     QPointer<Label> name;
@@ -99,5 +93,4 @@ protected:
 
 private:
     explicit SkCollectionViewCell(QWidget *parent);
-    Ui::SkCollectionViewCell *m_ui = nullptr;
 };

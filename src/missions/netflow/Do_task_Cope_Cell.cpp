@@ -10,14 +10,8 @@ constexpr int kHintGap = 5;
 }
 
 Do_task_Cope_Cell::Do_task_Cope_Cell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Do_task_Cope_Cell)
+    : FormCell(parent)
 {
-}
-
-Do_task_Cope_Cell::~Do_task_Cope_Cell()
-{
-    delete m_ui;
 }
 
 QString Do_task_Cope_Cell::defaultCaption()
@@ -28,10 +22,10 @@ QString Do_task_Cope_Cell::defaultCaption()
 Do_task_Cope_Cell *Do_task_Cope_Cell::fromNib(QWidget *parent)
 {
     auto *cell = new Do_task_Cope_Cell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->One_lab = cell->m_ui->One_lab;
-    cell->Two_lab = cell->m_ui->Two_lab;
-    cell->Task_Word = cell->m_ui->Task_Word;
+    Ui::Do_task_Cope_Cell &form = cell->loadForm();
+    cell->One_lab = form.One_lab;
+    cell->Two_lab = form.Two_lab;
+    cell->Task_Word = form.Task_Word;
     ui::setBackgroundColor(cell, Qt::white);
     cell->Task_Word->setFont(ui::systemFont(14));
     cell->One_lab->setFont(ui::boldSystemFont(14));

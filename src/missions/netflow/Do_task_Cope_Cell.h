@@ -3,7 +3,8 @@
 // search (or the link, password text or address to open) and a red-framed
 // "copy" hint, laid out by the form "Do_task_Cope_Cell".
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -11,7 +12,7 @@ namespace Ui {
 class Do_task_Cope_Cell;
 }
 
-class Do_task_Cope_Cell : public QWidget
+class Do_task_Cope_Cell : public FormCell<Ui::Do_task_Cope_Cell>
 {
     Q_OBJECT
 public:
@@ -20,7 +21,6 @@ public:
     static QString defaultCaption();
 
     static Do_task_Cope_Cell *fromNib(QWidget *parent = nullptr);
-    ~Do_task_Cope_Cell() override;
 
     // Outlets.
     QPointer<Label> One_lab;   // the keyword
@@ -32,5 +32,4 @@ protected:
 
 private:
     explicit Do_task_Cope_Cell(QWidget *parent);
-    Ui::Do_task_Cope_Cell *m_ui = nullptr;
 };

@@ -9,22 +9,16 @@ constexpr int kRightMargin = 10;
 }
 
 RightCell::RightCell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::RightCell)
+    : FormCell(parent)
 {
-}
-
-RightCell::~RightCell()
-{
-    delete m_ui;
 }
 
 RightCell *RightCell::fromNib(QWidget *parent)
 {
     auto *cell = new RightCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->One_lal = cell->m_ui->One_lal;
-    cell->Two_lal = cell->m_ui->Two_lal;
+    Ui::RightCell &form = cell->loadForm();
+    cell->One_lal = form.One_lal;
+    cell->Two_lal = form.Two_lal;
     ui::setBackgroundColor(cell, Qt::white);
     cell->One_lal->setFont(ui::systemFont(14));
     cell->Two_lal->setFont(ui::systemFont(14));

@@ -2,7 +2,8 @@
 // A step row of the netflow execution screen: a caption and its value,
 // laid out by the form "RightCell".
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -10,14 +11,13 @@ namespace Ui {
 class RightCell;
 }
 
-class RightCell : public QWidget
+class RightCell : public FormCell<Ui::RightCell>
 {
     Q_OBJECT
 public:
     static constexpr const char *kReuseIdentifier = "Rightcell";
 
     static RightCell *fromNib(QWidget *parent = nullptr);
-    ~RightCell() override;
 
     // Outlets.
     QPointer<Label> One_lal; // caption
@@ -28,5 +28,4 @@ protected:
 
 private:
     explicit RightCell(QWidget *parent);
-    Ui::RightCell *m_ui = nullptr;
 };

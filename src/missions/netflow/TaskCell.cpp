@@ -5,26 +5,21 @@
 #include "ui_TaskCell.h"
 
 TaskCell::TaskCell(QWidget *parent)
-    : QWidget(parent), m_ui(new Ui::TaskCell)
+    : FormCell(parent)
 {
-}
-
-TaskCell::~TaskCell()
-{
-    delete m_ui;
 }
 
 TaskCell *TaskCell::fromNib(QWidget *parent)
 {
     auto *cell = new TaskCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->baby_name = cell->m_ui->baby_name;
-    cell->shop_name = cell->m_ui->shop_name;
-    cell->baby_Price = cell->m_ui->baby_Price;
-    cell->baby_Type = cell->m_ui->baby_Type;
-    cell->take_baby = cell->m_ui->take_baby;
+    Ui::TaskCell &form = cell->loadForm();
+    cell->baby_name = form.baby_name;
+    cell->shop_name = form.shop_name;
+    cell->baby_Price = form.baby_Price;
+    cell->baby_Type = form.baby_Type;
+    cell->take_baby = form.take_baby;
     for (Label *l : {cell->baby_name.data(), cell->shop_name.data(), cell->baby_Price.data(), cell->baby_Type.data(),
-                     cell->m_ui->shop_caption, cell->m_ui->price_caption, cell->m_ui->type_caption}) {
+                     form.shop_caption, form.price_caption, form.type_caption}) {
         l->setTextColor(Qt::white);
         l->setFont(ui::systemFont(13));
     }

@@ -3,7 +3,8 @@
 // price and type name, and the take button, laid out by the form
 // "TaskCell".
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Button;
 class Label;
@@ -12,12 +13,11 @@ namespace Ui {
 class TaskCell;
 }
 
-class TaskCell : public QWidget
+class TaskCell : public FormCell<Ui::TaskCell>
 {
     Q_OBJECT
 public:
     static TaskCell *fromNib(QWidget *parent = nullptr);
-    ~TaskCell() override;
 
     QPointer<Label> baby_name;   // the item's title
     QPointer<Label> shop_name;   // the shop's name
@@ -27,5 +27,4 @@ public:
 
 private:
     explicit TaskCell(QWidget *parent);
-    Ui::TaskCell *m_ui = nullptr;
 };

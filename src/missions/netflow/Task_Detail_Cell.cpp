@@ -9,30 +9,24 @@ constexpr int kRightMargin = 10;
 }
 
 Task_Detail_Cell::Task_Detail_Cell(QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Task_Detail_Cell)
+    : FormCell(parent)
 {
-}
-
-Task_Detail_Cell::~Task_Detail_Cell()
-{
-    delete m_ui;
 }
 
 Task_Detail_Cell *Task_Detail_Cell::fromNib(QWidget *parent)
 {
     auto *cell = new Task_Detail_Cell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->image_View = cell->m_ui->image_View;
-    cell->itemTitle = cell->m_ui->itemTitle;
-    cell->itemPrice = cell->m_ui->itemPrice;
-    cell->shop_name = cell->m_ui->shop_name;
-    cell->Two_title = cell->m_ui->Two_title;
-    cell->FuTitleLable = cell->m_ui->FuTitleLable;
-    cell->Shop_Lable = cell->m_ui->Shop_Lable;
-    cell->Pro_name = cell->m_ui->Pro_name;
-    cell->Price_lab = cell->m_ui->Price_lab;
-    cell->price_2_lab = cell->m_ui->price_2_lab;
+    Ui::Task_Detail_Cell &form = cell->loadForm();
+    cell->image_View = form.image_View;
+    cell->itemTitle = form.itemTitle;
+    cell->itemPrice = form.itemPrice;
+    cell->shop_name = form.shop_name;
+    cell->Two_title = form.Two_title;
+    cell->FuTitleLable = form.FuTitleLable;
+    cell->Shop_Lable = form.Shop_Lable;
+    cell->Pro_name = form.Pro_name;
+    cell->Price_lab = form.Price_lab;
+    cell->price_2_lab = form.price_2_lab;
 
     ui::setBackgroundColor(cell, Qt::white);
     for (Label *caption : {cell->Pro_name.data(), cell->FuTitleLable.data(), cell->Price_lab.data(),

@@ -4,7 +4,8 @@
 // "Task_Detail_Cell". The screen fills the values and hides what its
 // mission type does not show.
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class ImageView;
 class Label;
@@ -13,7 +14,7 @@ namespace Ui {
 class Task_Detail_Cell;
 }
 
-class Task_Detail_Cell : public QWidget
+class Task_Detail_Cell : public FormCell<Ui::Task_Detail_Cell>
 {
     Q_OBJECT
 public:
@@ -21,7 +22,6 @@ public:
     static constexpr double kImageCornerRadius = 10;
 
     static Task_Detail_Cell *fromNib(QWidget *parent = nullptr);
-    ~Task_Detail_Cell() override;
 
     // Outlets: values.
     QPointer<ImageView> image_View;
@@ -41,5 +41,4 @@ protected:
 
 private:
     explicit Task_Detail_Cell(QWidget *parent);
-    Ui::Task_Detail_Cell *m_ui = nullptr;
 };

@@ -5,22 +5,17 @@
 #include "ui_Task_Tao_baoCell.h"
 
 Task_Tao_baoCell::Task_Tao_baoCell(QWidget *parent)
-    : QWidget(parent), m_ui(new Ui::Task_Tao_baoCell)
+    : FormCell(parent)
 {
-}
-
-Task_Tao_baoCell::~Task_Tao_baoCell()
-{
-    delete m_ui;
 }
 
 Task_Tao_baoCell *Task_Tao_baoCell::fromNib(QWidget *parent)
 {
     auto *cell = new Task_Tao_baoCell(parent);
-    cell->m_ui->setupUi(cell);
-    cell->Task_name_lab_1 = cell->m_ui->Task_name_lab_1;
-    cell->Task_name_lab_3 = cell->m_ui->Task_name_lab_3;
-    cell->Task_all_type = cell->m_ui->Task_all_type;
+    Ui::Task_Tao_baoCell &form = cell->loadForm();
+    cell->Task_name_lab_1 = form.Task_name_lab_1;
+    cell->Task_name_lab_3 = form.Task_name_lab_3;
+    cell->Task_all_type = form.Task_all_type;
     ui::setBackgroundColor(cell, Qt::white);
     cell->Task_name_lab_1->setFont(ui::boldSystemFont(15));
     cell->Task_name_lab_1->setTextColor(ui::rgb(0.2, 0.2, 0.2));

@@ -3,7 +3,8 @@
 // of the member's missions in that status, laid out by the form
 // "Task_Tao_baoCell".
 #include <QPointer>
-#include <QWidget>
+
+#include "common/views/FormCell.h"
 
 class Label;
 
@@ -11,12 +12,11 @@ namespace Ui {
 class Task_Tao_baoCell;
 }
 
-class Task_Tao_baoCell : public QWidget
+class Task_Tao_baoCell : public FormCell<Ui::Task_Tao_baoCell>
 {
     Q_OBJECT
 public:
     static Task_Tao_baoCell *fromNib(QWidget *parent = nullptr);
-    ~Task_Tao_baoCell() override;
 
     QPointer<Label> Task_name_lab_1; // the row title
     QPointer<Label> Task_name_lab_3; // the row description
@@ -24,5 +24,4 @@ public:
 
 private:
     explicit Task_Tao_baoCell(QWidget *parent);
-    Ui::Task_Tao_baoCell *m_ui = nullptr;
 };
