@@ -2,6 +2,8 @@
 // qrencode's own, the code size rule, sharp module blocks, the colour and
 // transparency rule, the centre picture on its white square, and the
 // corner radius limits.
+#include "support/AppFixture.h"
+
 #include "common/views/QRCodeImage.h"
 #include "common/views/RoundRectImage.h"
 #include "platform/Images.h"
@@ -39,20 +41,6 @@ Matrix reference(const QString &text)
     return m;
 }
 
-class ScreenWidth
-{
-public:
-    explicit ScreenWidth(int width)
-        : m_saved(Window::screenSize())
-    {
-        Window::setScreenSize(QSize(width, 667));
-    }
-    ~ScreenWidth() { Window::setScreenSize(m_saved); }
-
-private:
-    QSize m_saved;
-};
-
 QImage solid(QColor colour, int w = 100, int h = 100)
 {
     QImage img(w, h, QImage::Format_ARGB32);
@@ -62,7 +50,12 @@ QImage solid(QColor colour, int w = 100, int h = 100)
 
 } // namespace
 
-TEST(QRCodeImageTest, ModulesMatchQrencodeWithOneModuleQuietZone)
+// The platform reset of the fixture puts the screen size back after a test.
+class QRCodeImageTest : public AppFixture
+{
+};
+
+TEST_F(QRCodeImageTest, ModulesMatchQrencodeWithOneModuleQuietZone)
 {
     for (const QString &text : {QStringLiteral("A"), kLink, QStringLiteral("邀请码 A8K3Q9 %d %@")}) {
         SCOPED_TRACE(text.toStdString());
@@ -87,7 +80,7 @@ TEST(QRCodeImageTest, ModulesMatchQrencodeWithOneModuleQuietZone)
     EXPECT_TRUE(QRCodeImage::createQRFromAddress(QString(2000, QLatin1Char('x'))).isNull());
 }
 
-TEST(QRCodeImageTest, CodeSizeIsAtLeast160AndAtMostTheScreenLess80)
+TEST_F(QRCodeImageTest, CodeSizeIsAtLeast160AndAtMostTheScreenLess80)
 {
     const struct {
         int screen;
@@ -97,14 +90,14 @@ TEST(QRCodeImageTest, CodeSizeIsAtLeast160AndAtMostTheScreenLess80)
         {375, 1000, 295}, {414, 0, 160},  {200, 100, 120}, // narrower than 240: the screen wins
     };
     for (const auto &c : cases) {
-        ScreenWidth screen(c.screen);
+        Window::setScreenSize(QSize(c.screen, 667));
         EXPECT_EQ(QRCodeImage::validateCodeSize(c.asked), c.drawn) << c.screen << " " << c.asked;
         const QImage img = QRCodeImage::imageOfQRFromURL(kLink, c.asked, 0, 0, 0);
         EXPECT_EQ(img.size(), QSize(int(c.drawn), int(c.drawn))) << c.screen << " " << c.asked;
     }
 }
 
-TEST(QRCodeImageTest, ScalingMakesSharpWholePixelBlocks)
+TEST_F(QRCodeImageTest, ScalingMakesSharpWholePixelBlocks)
 {
     const QImage qr = QRCodeImage::createQRFromAddress(kLink);
     for (double size : {160.0, 180.0, 295.0}) {
@@ -125,7 +118,7 @@ TEST(QRCodeImageTest, ScalingMakesSharpWholePixelBlocks)
     EXPECT_TRUE(QRCodeImage::excludeFuzzyImageFromCIImage(QImage(), 160).isNull());
 }
 
-TEST(QRCodeImageTest, DarkPixelsTakeTheColourAndTheRestTurnsTransparent)
+TEST_F(QRCodeImageTest, DarkPixelsTakeTheColourAndTheRestTurnsTransparent)
 {
     const QColor colour(200, 30, 60);
     const struct {
@@ -173,7 +166,7 @@ TEST(QRCodeImageTest, DarkPixelsTakeTheColourAndTheRestTurnsTransparent)
     EXPECT_TRUE(QRCodeImage::imageOfQRFromURL(QString(), 160, 0, 0, 0).isNull());
 }
 
-TEST(QRCodeImageTest, CentrePictureSitsOnAWhiteSquareWithATwoPointRim)
+TEST_F(QRCodeImageTest, CentrePictureSitsOnAWhiteSquareWithATwoPointRim)
 {
     ASSERT_FALSE(Images::named(QStringLiteral("whiteBG")).isNull()) << "the white square ships with the client";
     const QImage plain = QRCodeImage::imageOfQRFromURL(kLink, 160, 0, 0, 0);
@@ -201,7 +194,7 @@ TEST(QRCodeImageTest, CentrePictureSitsOnAWhiteSquareWithATwoPointRim)
     EXPECT_EQ(QRCodeImage::imageInsertedImage(plain, QImage(), 15), plain);
 }
 
-TEST(QRCodeImageTest, RoundedPictureKeepsItsCornersBetween5And10)
+TEST_F(QRCodeImageTest, RoundedPictureKeepsItsCornersBetween5And10)
 {
     const QImage red = solid(Qt::red);
     const struct {

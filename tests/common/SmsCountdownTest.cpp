@@ -1,10 +1,10 @@
 // The resend countdown of the SMS code buttons, driven on the manual clock.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
 #include "common/views/SmsCountdown.h"
 #include "platform/Controls.h"
 
-#include <QWidget>
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
@@ -19,15 +19,21 @@ QString tickTitle(int n)
 
 } // namespace
 
-class SmsCountdownTest : public AppFixture
+// A code button on a screen of the host.
+class SmsCountdownTest : public ScreenHost
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        parent = std::make_unique<QWidget>();
-        button = new Button(parent.get(), 0, 0, 165, 30);
+        ScreenHost::SetUp();
+        screen = push(std::make_shared<ViewController>(), false);
+        button = new Button(screen->view(), 0, 0, 165, 30);
         SmsCountdown::styleIdle(button);
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        ScreenHost::TearDown();
     }
 
     void expectCounting(int n, const char *where)
@@ -44,7 +50,7 @@ protected:
         EXPECT_TRUE(button->isEnabled()) << where;
     }
 
-    std::unique_ptr<QWidget> parent;
+    std::shared_ptr<ViewController> screen;
     QPointer<Button> button;
 };
 
@@ -128,8 +134,8 @@ TEST_F(SmsCountdownTest, ALockedButtonTakesNoTapsAndASecondRunBehavesLikeTheFirs
 TEST_F(SmsCountdownTest, TheCountdownKeepsItsScreenAliveUntilItEnds)
 {
     for (auto mode : {SmsCountdown::Mode::Immediate, SmsCountdown::Mode::AfterOneSecond}) {
-        auto screenParent = std::make_unique<QWidget>();
-        QPointer<Button> screenButton = new Button(screenParent.get(), 0, 0, 165, 30);
+        SmsCountdown::styleIdle(button);
+        QPointer<Button> screenButton = button;
         // The screen owns the countdown; the countdown holds the screen.
         struct Screen {
             SmsCountdown countdown;
@@ -155,7 +161,10 @@ TEST_F(SmsCountdownTest, AButtonThatGoesAwayMidCountIsLeftAlone)
     SmsCountdown countdown;
     countdown.start(button, SmsCountdown::Mode::Immediate, nullptr);
     advance(10000);
-    parent.reset(); // the view is released
+    // The screen is closed and its view released.
+    nav().popViewController(false);
+    screen->didReceiveMemoryWarning();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(button);
     advance(60000);
     EXPECT_FALSE(countdown.isRunning());

@@ -1,6 +1,6 @@
 // The version check's request, the reading of its reply, the home tab's
 // decision rules, its alerts and the opening of the download address.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
 #include "common/road/VersionCheck.h"
 #include "platform/Application.h"
@@ -40,7 +40,8 @@ ReplyEnvelope envelope(const char *json)
 
 } // namespace
 
-class VersionCheckTest : public AppFixture
+// The home alerts show over a screen of the host, as over the home tab.
+class VersionCheckTest : public ScreenHost
 {
 };
 
@@ -173,9 +174,10 @@ TEST_F(VersionCheckTest, HomeAlertsAndWhichButtonOpensTheDownload)
         {HomeAlert::Optional, {QStringLiteral("取消"), QStringLiteral("打开下载链接")}, 2916311, 1},
     };
     const QString address = QStringLiteral("http://dl.example/client.ipa");
+    host();
     for (const Case &c : cases) {
         for (int button = 0; button < c.buttons.size(); ++button) {
-            Application::shared().resetForTesting();
+            const qsizetype openedBefore = Application::shared().openedURLs().size();
             AlertView *a = VersionCheck::showHomeAlert(c.alert, QStringLiteral("有新版本"),
                                                        [&](AlertView &alert, int index) {
                                                            if (VersionCheck::homeButtonOpensDownload(alert.tag(), index))
@@ -189,7 +191,8 @@ TEST_F(VersionCheckTest, HomeAlertsAndWhichButtonOpensTheDownload)
             a->tapButton(button);
             const QList<QUrl> expected =
                 button == c.opensWith ? QList<QUrl>{QUrl(address)} : QList<QUrl>{};
-            EXPECT_EQ(Application::shared().openedURLs(), expected) << name(c.alert) << " button " << button;
+            EXPECT_EQ(Application::shared().openedURLs().mid(openedBefore), expected)
+                << name(c.alert) << " button " << button;
         }
     }
     EXPECT_EQ(VersionCheck::showHomeAlert(HomeAlert::None, QStringLiteral("x"), {}), nullptr);

@@ -16,7 +16,6 @@ protected:
     void SetUp() override
     {
         HomeFixture::SetUp();
-        m_savedScreen = Window::screenSize();
         server().resetCheckIn();
     }
     void TearDown() override
@@ -24,7 +23,6 @@ protected:
         HomeFixture::TearDown();
         ContentPresenter::shared().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Window::setScreenSize(m_savedScreen);
     }
 
     // Taps the check-in button and waits for the reply to be handled.
@@ -45,8 +43,6 @@ protected:
     {
         return home->contentView ? home->contentView->findChildren<Label *>("Sign_Money") : QList<Label *>();
     }
-
-    QSize m_savedScreen;
 };
 
 TEST_F(CheckInTest, GrantedCheckInOpensThePopUpAndATapRevealsTheBonus)
@@ -74,7 +70,7 @@ TEST_F(CheckInTest, GrantedCheckInOpensThePopUpAndATapRevealsTheBonus)
     EXPECT_EQ(presenter.closeButton()->geometry().center().x(), content.right());
     EXPECT_EQ(bonusLabels().size(), 0) << "the bonus shows only after the tap";
     EXPECT_EQ(server().requestsTo(kBalance).size(), 0);
-    saveShot("checkin-popup", window.get());
+    saveShot("checkin-popup", window());
 
     tapPopup();
     EXPECT_EQ(home->one_image->imageName(), "1234");
@@ -98,7 +94,7 @@ TEST_F(CheckInTest, GrantedCheckInOpensThePopUpAndATapRevealsTheBonus)
     EXPECT_TRUE(bonus->graphicsEffect()) << "still fading in";
     advance(100);
     EXPECT_FALSE(bonus->graphicsEffect()) << "fully shown";
-    saveShot("checkin-opened", window.get());
+    saveShot("checkin-opened", window());
 }
 
 TEST_F(CheckInTest, RefusedCheckInShowsTheServersMessageAndNoPopUp)
@@ -166,13 +162,10 @@ TEST_F(CheckInTest, PopUpIsSmallerOnlyOnA320PointScreen)
         ASSERT_EQ(bonusLabels().size(), 1);
         EXPECT_EQ(bonusLabels().front()->geometry(), c.bonus);
         if (c.width == 320)
-            saveShot("checkin-popup-320", window.get());
+            saveShot("checkin-popup-320", window());
         settle();
         ContentPresenter::shared().hide(false);
-        settle();
-        nav.reset();
-        home.reset();
-        window.reset();
+        close();
         server().clearLog();
     }
 }

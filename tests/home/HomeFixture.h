@@ -1,19 +1,17 @@
 #pragma once
-// The home tab alone: the root of a navigation controller (bar hidden) in a
-// window of its own, against the loopback test server.
-#include "support/AppFixture.h"
+// The home tab as the frame holds it: the root of the host's navigation
+// stack (bar hidden) in the tab frame, against the loopback test server.
+#include "support/ScreenHost.h"
 
 #include "home/HWHomeViewController.h"
 #include "platform/Controls.h"
-#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Window.h"
 
 #include "TestServer.h"
 
 #include <QCoreApplication>
 
-class HomeFixture : public AppFixture
+class HomeFixture : public ScreenHost
 {
 protected:
     static inline const QString kBalance = QStringLiteral("/FinanceController/queryUserBalance");
@@ -24,29 +22,28 @@ protected:
 
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScreenHost::SetUp();
         startServer(false);
         server().clearMoneyLog();
     }
     void TearDown() override
     {
-        // Pending replies and timers hold the screen; let them end first.
-        settle();
-        nav.reset();
         home.reset();
-        window.reset();
-        AppFixture::TearDown();
+        ScreenHost::TearDown();
     }
 
     // Opens the home tab; its first loads are under way when this returns.
     void open()
     {
-        window = std::make_unique<Window>();
         home = std::make_shared<HWHomeViewController>();
-        nav = std::make_shared<NavigationController>(home);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        host(home);
+    }
+    // Takes the home tab and its window down (pending replies and timers
+    // end first); the next open() starts afresh.
+    void close()
+    {
+        home.reset();
+        closeHost();
     }
     // Opens it and lets the first loads and the automatic first refresh end.
     void openSettled()
@@ -83,7 +80,5 @@ protected:
     }
     int posted(const char *name) { return NotificationCenter::defaultCenter().postedCount(name); }
 
-    std::unique_ptr<Window> window;
     std::shared_ptr<HWHomeViewController> home;
-    std::shared_ptr<NavigationController> nav;
 };

@@ -56,7 +56,7 @@ TEST_F(HomeHeaderTest, LoadShowsBalanceMobileAndPassesTheBalanceOn)
     const auto siblings = home->view()->children();
     EXPECT_GT(siblings.indexOf(home->mm), siblings.indexOf(home->aa));
     EXPECT_EQ(home->aa->cellCount(), 3);
-    saveShot("home-tab", window.get());
+    saveShot("home-tab", window());
 }
 
 TEST_F(HomeHeaderTest, BalanceReplyWithoutMoneyKeepsTheTextAndStillPosts)
@@ -143,7 +143,7 @@ TEST_F(HomeHeaderTest, AutomaticFirstRefreshRunsOnceTwoSecondsAfterShowing)
     settle();
     EXPECT_EQ(server().requestsTo(kBalance).size(), 2);
     EXPECT_EQ(home->header->refreshCount(), 1);
-    saveShot("home-tab-refreshed", window.get());
+    saveShot("home-tab-refreshed", window());
 }
 
 TEST_F(HomeHeaderTest, PullWithoutNetworkAlertsAndSendsNothing)
@@ -268,15 +268,15 @@ TEST_F(HomeHeaderTest, HeaderButtonsOpenTheirScreensWhichGoBack)
         SCOPED_TRACE(c.button);
         tap(c.button);
         spin(); // the contact screen is pushed on a later turn of the loop
-        ASSERT_EQ(nav->viewControllers().size(), 2u);
-        ViewController *top = nav->topViewController().get();
+        ASSERT_EQ(nav().viewControllers().size(), 2u);
+        ViewController *top = nav().topViewController().get();
         EXPECT_TRUE(c.is(top));
         EXPECT_TRUE(top->isViewInWindow());
-        saveShot(QStringLiteral("home-push-") + c.button, window.get());
+        saveShot(QStringLiteral("home-push-") + c.button, window());
         auto *back = top->view()->findChild<Button *>(c.back);
         ASSERT_TRUE(back);
         back->tap();
-        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        EXPECT_EQ(nav().viewControllers().size(), 1u);
         EXPECT_TRUE(home->isViewInWindow());
     }
     // Only the screens' own loads go out: the contact screen's QQ-group link
@@ -298,7 +298,7 @@ TEST_F(HomeHeaderTest, MerchantButtonPointsToTheWebSite)
     EXPECT_EQ(alert->message(), "请登陆官网www.renwuhui.example发布任务");
     EXPECT_EQ(alert->buttonTitles(), QStringList{"好的"});
     alert->tapButton(0);
-    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav().viewControllers().size(), 1u);
     EXPECT_TRUE(Application::shared().openedURLs().isEmpty());
 }
 
@@ -310,7 +310,7 @@ TEST_F(HomeHeaderTest, RebuiltViewObservesOnce)
     Application::shared().memoryWarning();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(home->isViewLoaded());
-    nav->popViewController(false);
+    nav().popViewController(false);
     ASSERT_TRUE(home->isViewLoaded());
     EXPECT_TRUE(waitForRequests(kBalance)) << "the whole load sequence runs again";
     settle();
@@ -326,18 +326,10 @@ TEST_F(HomeHeaderTest, RebuiltViewObservesOnce)
 
 TEST_F(HomeHeaderTest, ShowingTheHomeTabGivesTheTabBarBack)
 {
-    auto tabs = std::make_shared<TabBarController>();
-    home = std::make_shared<HWHomeViewController>();
-    nav = std::make_shared<NavigationController>(home);
-    nav->setNavigationBarHidden(true);
-    tabs->setViewControllers({nav});
-    window = std::make_unique<Window>();
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
+    open();
     settle();
     tap("tixian");
-    tabs->setTabBarHidden(true); // as the withdrawal screen does
-    nav->popViewController(true);
-    EXPECT_FALSE(tabs->isTabBarHidden());
-    window->setRootViewController(nullptr);
+    tabs().setTabBarHidden(true); // as the withdrawal screen does
+    nav().popViewController(true);
+    EXPECT_FALSE(tabs().isTabBarHidden());
 }

@@ -70,10 +70,7 @@ TEST_F(IncomeTest, RangesAndSumsByDay)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        settle();
-        nav.reset();
-        home.reset();
-        window.reset();
+        close();
         server().clearMoneyLog();
         server().clearLog();
         for (const auto &[fen, day] : c.entries)

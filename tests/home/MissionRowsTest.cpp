@@ -96,8 +96,8 @@ TEST_F(MissionRowsTest, ADefaultAccountReplyWithResOpensTheNetflowList)
         ASSERT_TRUE(waitForRequests(kDefault, 2));
         settle();
         EXPECT_EQ(AlertView::topAlert(), nullptr);
-        ASSERT_EQ(nav->viewControllers().size(), 2u);
-        auto list = std::dynamic_pointer_cast<Task_ListView>(nav->topViewController());
+        ASSERT_EQ(nav().viewControllers().size(), 2u);
+        auto list = std::dynamic_pointer_cast<Task_ListView>(nav().topViewController());
         ASSERT_TRUE(list);
         EXPECT_EQ(list->user_ID.toDouble(-1), expectedId.toDouble(-1));
         EXPECT_EQ(list->user_ID.isUndefined(), expectedId.isUndefined());
@@ -106,7 +106,7 @@ TEST_F(MissionRowsTest, ADefaultAccountReplyWithResOpensTheNetflowList)
         else
             EXPECT_TRUE(list->Use_name.isNull());
         list->view()->findChild<Button *>("back")->tap();
-        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        EXPECT_EQ(nav().viewControllers().size(), 1u);
         server().setDefaultAccount(0);
     }
 }
@@ -120,19 +120,19 @@ TEST_F(MissionRowsTest, NoDefaultAccountOffersTheAccountList)
     EXPECT_EQ(alert->message(), "您没有设置默认账号");
     EXPECT_EQ(alert->buttonTitles(), (QStringList{"稍后", "前去设置"}));
     EXPECT_EQ(alert->tag(), 2916312);
-    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav().viewControllers().size(), 1u);
 
     // "稍后" does nothing.
     alert->tapButton(0);
     spin();
-    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav().viewControllers().size(), 1u);
 
     // "前去设置" opens the account list for the trial kind.
     alert = noDefaultAlert();
     ASSERT_TRUE(alert);
     alert->tapButton(1);
-    ASSERT_EQ(nav->viewControllers().size(), 2u);
-    auto accounts = std::dynamic_pointer_cast<UserView>(nav->topViewController());
+    ASSERT_EQ(nav().viewControllers().size(), 2u);
+    auto accounts = std::dynamic_pointer_cast<UserView>(nav().topViewController());
     ASSERT_TRUE(accounts);
     EXPECT_EQ(accounts->Task_Type_name, "试客");
 }
@@ -151,7 +151,7 @@ TEST_F(MissionRowsTest, DefaultAccountRequestFailureAlertsAndOpensNothing)
         EXPECT_EQ(alert->tag(), 0);
         alert->tapButton(0);
         spin();
-        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        EXPECT_EQ(nav().viewControllers().size(), 1u);
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
         SCOPED_TRACE(c.row);
         Application::shared().setStatusBarStyle(StatusBarStyle::Default);
         selectRow(c.row);
-        auto tabs = std::dynamic_pointer_cast<TabBarController>(nav->presentedViewController());
-        ASSERT_TRUE(tabs) << "a two-tab bar is presented over the home tab";
+        auto tabs = std::dynamic_pointer_cast<TabBarController>(this->tabs().presentedViewController());
+        ASSERT_TRUE(tabs) << "a two-tab bar is presented over the frame that holds the home tab";
         ASSERT_EQ(tabs->viewControllers().size(), 2u);
         auto first = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[0]);
         auto second = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[1]);
@@ -189,7 +189,7 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
         EXPECT_EQ(first->topViewController()->navigationItem().title, c.tab1);
         EXPECT_EQ(second->topViewController()->navigationItem().title, c.tab2);
         EXPECT_TRUE(first->topViewController()->isViewInWindow());
-        saveShot(QStringLiteral("home-family-%1").arg(c.row), window.get());
+        saveShot(QStringLiteral("home-family-%1").arg(c.row), window());
 
         // The buyer-show family closes from its hall's back button only;
         // the free-trial family's second tab has one too.
@@ -202,18 +202,18 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
         }
         ASSERT_TRUE(secondBack);
         secondBack->tap();
-        EXPECT_EQ(nav->presentedViewController(), nullptr);
+        EXPECT_EQ(this->tabs().presentedViewController(), nullptr);
         EXPECT_FALSE(tabs->isViewInWindow());
         EXPECT_TRUE(home->isViewInWindow());
         EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
     }
     // The first tab's back button as well.
     selectRow(2);
-    auto tabs = std::dynamic_pointer_cast<TabBarController>(nav->presentedViewController());
+    auto tabs = std::dynamic_pointer_cast<TabBarController>(this->tabs().presentedViewController());
     ASSERT_TRUE(tabs);
     auto first = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[0]);
     first->navigationBar()->findChild<Button *>("backAction")->tap();
-    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(this->tabs().presentedViewController(), nullptr);
     for (const auto &rq : server().requests())
         EXPECT_TRUE(rq.storage || rq.path.startsWith(QLatin1String("/BuyerShowMissionController/"))
                     || rq.path.startsWith(QLatin1String("/FreeTrialController/"))

@@ -64,10 +64,7 @@ TEST_F(ShareTest, InviteCodeIsSharedExactlyAsReceived)
         const ShareKit::Share s = shareOnce();
         EXPECT_EQ(s.text, QStringLiteral("邀请码:") + c.code + kSlogan);
         ShareKit::shared().finishShareMenu(ShareKit::kStateCancel);
-        settle();
-        nav.reset();
-        home.reset();
-        window.reset();
+        close();
     }
 
     // Before the profile reply has arrived the code is empty.

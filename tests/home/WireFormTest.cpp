@@ -34,7 +34,7 @@ TEST_F(WireFormTest, RequestsWithoutParametersSendNoBody)
     home->aa->selectRow(IndexPath{0, 0}); // netflow row: default account, then the list
     ASSERT_TRUE(waitForRequests(kDefault, 2));
     settle();
-    nav->pushViewController(std::make_shared<YaoQing_View>(), false); // invite screen
+    nav().pushViewController(std::make_shared<YaoQing_View>(), false); // invite screen
     ASSERT_TRUE(waitForRequests(kProfile, 2));
     settle();
 

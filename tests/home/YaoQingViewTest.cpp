@@ -1,17 +1,14 @@
 // The invite screen: its layout at two screen widths, the QR code of the
 // download page, the invite code from the profile and its copy with the
 // short tip, the network gate and failures, and the frame's tab bar.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
 #include "common/views/QRCodeImage.h"
 #include "home/YaoQing_View.h"
 #include "platform/Controls.h"
 #include "platform/Images.h"
-#include "platform/NavigationController.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
-#include "platform/TabBarController.h"
-#include "platform/Window.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,48 +18,33 @@ const QString kProfile = QStringLiteral("/UserProfileController/getProfile");
 
 } // namespace
 
-class YaoQingViewTest : public AppFixture
+class YaoQingViewTest : public ScreenHost
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        m_savedScreen = Window::screenSize();
+        ScreenHost::SetUp();
         startServer(false);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
     void TearDown() override
     {
-        settle();
-        closeScreen();
-        AppFixture::TearDown();
-        Window::setScreenSize(m_savedScreen);
+        screen.reset();
+        ScreenHost::TearDown();
     }
 
-    // A frame with one tab whose navigation stack pushes the invite screen,
-    // as the me tab does.
+    // Pushed on the frame's navigation stack, as the me tab does.
     void open(bool settleReplies = true)
     {
-        win = std::make_unique<Window>();
-        first = std::make_shared<ViewController>();
-        nav = std::make_shared<NavigationController>(first);
-        nav->setNavigationBarHidden(true);
-        tabs = std::make_shared<TabBarController>();
-        tabs->setViewControllers({nav});
-        win->setRootViewController(tabs);
-        win->makeKeyAndVisible();
-        screen = std::make_shared<YaoQing_View>();
-        nav->pushViewController(screen, false);
+        screen = push(std::make_shared<YaoQing_View>(), false);
         if (settleReplies)
             settle();
     }
+    // The screen and its window go; the next open() builds them anew.
     void closeScreen()
     {
         screen.reset();
-        nav.reset();
-        first.reset();
-        tabs.reset();
-        win.reset();
+        closeHost();
     }
     template<class T = QWidget>
     T *widget(const QString &name)
@@ -76,11 +58,6 @@ protected:
         return QRect(w->mapTo(box, QPoint(0, 0)), w->size());
     }
 
-    QSize m_savedScreen;
-    std::unique_ptr<Window> win;
-    std::shared_ptr<ViewController> first;
-    std::shared_ptr<NavigationController> nav;
-    std::shared_ptr<TabBarController> tabs;
     std::shared_ptr<YaoQing_View> screen;
 };
 
@@ -110,7 +87,7 @@ TEST_F(YaoQingViewTest, LayoutFollowsTheScreenWidth)
         EXPECT_EQ(widget<Label>("hint")->text(), "使用邀请码下载注册就算邀请成功");
         EXPECT_EQ(widget<Button>("bnn")->title(), "复制邀请码");
         EXPECT_EQ(widget<Label>("lab_inviteCode")->textColor(), QColor(Qt::red));
-        saveShot(QStringLiteral("invite-%1").arg(c.width), win.get());
+        saveShot(QStringLiteral("invite-%1").arg(c.width), window());
         closeScreen();
     }
 }
@@ -150,7 +127,7 @@ TEST_F(YaoQingViewTest, InviteCodeIsShownAndCopied)
     EXPECT_EQ(tip->title(), QString());
     EXPECT_EQ(tip->message(), "复制成功");
     EXPECT_TRUE(tip->buttonTitles().isEmpty());
-    saveShot("invite-copied", win.get());
+    saveShot("invite-copied", window());
     advance(YaoQing_View::kTipMs - 1);
     EXPECT_EQ(AlertView::topAlert(), tip);
     advance(1);
@@ -221,24 +198,24 @@ TEST_F(YaoQingViewTest, ProfileRepliesAndFailures)
 TEST_F(YaoQingViewTest, HidesTheFrameTabBarAndGoesBack)
 {
     open();
-    QWidget *content = tabs->contentView();
+    QWidget *content = tabs().contentView();
     const QRect full(0, 0, 375, 667);
-    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_TRUE(tabs().isTabBarHidden());
     EXPECT_EQ(content->geometry(), full) << "the content takes the bar's place";
 
     // The back button pops the screen; the bar stays hidden (the me tab
     // shows it again).
     widget<Button>("Btn_back")->tap();
     advance(1000);
-    EXPECT_EQ(nav->topViewController(), first);
-    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(nav().topViewController(), m_base);
+    EXPECT_TRUE(tabs().isTabBarHidden());
 
     // Appearing again with the bar already hidden does not grow the content twice.
     auto again = std::make_shared<YaoQing_View>();
-    nav->pushViewController(again, false);
+    nav().pushViewController(again, false);
     settle();
     EXPECT_EQ(content->geometry(), full);
-    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_TRUE(tabs().isTabBarHidden());
 }
 
 TEST_F(YaoQingViewTest, RebuiltViewLoadsTheCodeAgain)
@@ -246,10 +223,10 @@ TEST_F(YaoQingViewTest, RebuiltViewLoadsTheCodeAgain)
     open();
     ASSERT_EQ(server().requestsTo(kProfile).size(), 1);
     // Covered by another screen, the view is released on a memory warning.
-    nav->pushViewController(std::make_shared<ViewController>(), false);
+    nav().pushViewController(std::make_shared<ViewController>(), false);
     screen->didReceiveMemoryWarning();
     ASSERT_FALSE(screen->isViewLoaded());
-    nav->popViewController(false);
+    nav().popViewController(false);
     settle();
     EXPECT_EQ(server().requestsTo(kProfile).size(), 2);
     EXPECT_EQ(widget<Label>("lab_inviteCode")->text(), testserver::TestServer::kDemoInviteCode);

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <memory>
 #include <ostream>
@@ -41,20 +42,30 @@ protected:
         AppFixture::TearDown();
     }
 
-    // The window with the tab frame and the navigation stack (built once).
-    void host()
+    // The window with the tab frame and the navigation stack, built once at
+    // the screen size of the moment. `root` is the stack's root screen (a
+    // tab as the frame holds it); without one, a blank screen. `tab` is the
+    // stack's place in the frame (selected); tabs before it hold blank
+    // screens.
+    void host(std::shared_ptr<ViewController> root = nullptr, int tab = 0)
     {
         if (m_nav)
             return;
         auto delegate = std::make_shared<ScreenHostDelegate>();
         Application::shared().setDelegate(delegate);
-        m_base = std::make_shared<ViewController>();
+        m_base = root ? std::move(root) : std::make_shared<ViewController>();
         m_nav = std::make_shared<NavigationController>(m_base);
         m_nav->setNavigationBarHidden(true);
         m_tabs = std::make_shared<TabBarController>();
-        m_tabs->setViewControllers({m_nav});
+        std::vector<std::shared_ptr<ViewController>> tabs;
+        for (int i = 0; i < tab; ++i)
+            tabs.push_back(std::make_shared<NavigationController>(std::make_shared<ViewController>()));
+        tabs.push_back(m_nav);
+        m_tabs->setViewControllers(tabs);
         delegate->m_window->setRootViewController(m_tabs);
         delegate->m_window->makeKeyAndVisible();
+        if (tab > 0)
+            m_tabs->setSelectedIndex(tab);
     }
 
     // Builds the host and pushes `screen` above the blank root screen.
@@ -64,6 +75,23 @@ protected:
         host();
         m_nav->pushViewController(screen, animated);
         return screen;
+    }
+
+    // Takes the window down with every screen it holds (the screens hear
+    // nothing more); the next host() or push() builds a new one, at the
+    // screen size set in between.
+    void closeHost()
+    {
+        if (!m_nav)
+            return;
+        settle();
+        if (Window *w = window())
+            w->setRootViewController(nullptr);
+        m_tabs.reset();
+        m_nav.reset();
+        m_base.reset();
+        Application::shared().setDelegate(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     NavigationController &nav() { return *m_nav; }

@@ -3,15 +3,13 @@
 // opening and closing the summary row with its arrow, reloads that rebuild
 // the tree closed, failures that keep the last ledger, the top bar; and the
 // tree walk and row indentation on their own.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
 #include "accounts/View_login.h"
 #include "platform/Controls.h"
-#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
-#include "platform/Window.h"
 #include "wallet/DetailedViewController.h"
 #include "wallet/LTTreeViewNode.h"
 #include "wallet/LTTreeView_LEVEL1_Cell.h"
@@ -44,40 +42,29 @@ QJsonObject entry(const QJsonValue &fen, const QJsonValue &createTs)
 
 } // namespace
 
-// The ledger as the root of the third tab of a tab frame whose first tab is
-// a blank screen; its view loads with the frame, as in the client.
-class LedgerTest : public AppFixture
+// The ledger as the root of the second tab of the host's frame, whose first
+// tab is a blank screen; its view loads with the frame, as in the client.
+class LedgerTest : public ScreenHost
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScreenHost::SetUp();
         startServer(false);
         server().clearMoneyLog();
     }
     void TearDown() override
     {
-        settle();
-        tabs.reset();
         ledger.reset();
-        window.reset();
-        AppFixture::TearDown();
+        ScreenHost::TearDown();
     }
 
     // Builds the frame (the first request goes out) and waits for the reply.
     void open(bool waitForReply = true)
     {
-        window = std::make_unique<Window>();
         ledger = std::make_shared<DetailedViewController>();
-        auto home = std::make_shared<NavigationController>(std::make_shared<ViewController>());
-        auto nav = std::make_shared<NavigationController>(ledger);
-        nav->setNavigationBarHidden(true);
         ledger->view();
-        tabs = std::make_shared<TabBarController>();
-        tabs->setViewControllers({home, nav});
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
-        tabs->setSelectedIndex(1);
+        host(ledger, 1);
         if (waitForReply) {
             EXPECT_TRUE(waitForRequests(kLog, 1));
             settle();
@@ -128,9 +115,7 @@ protected:
         server().setOverride(kLog, CannedReply::json({{"isOk", 1}, {"msg", ""}, {"res", res}}), 1);
     }
 
-    std::unique_ptr<Window> window;
     std::shared_ptr<DetailedViewController> ledger;
-    std::shared_ptr<TabBarController> tabs;
 };
 
 TEST_F(LedgerTest, RequestAsksForTheLast90DaysOfTheFirstPage)
@@ -148,10 +133,8 @@ TEST_F(LedgerTest, RequestAsksForTheLast90DaysOfTheFirstPage)
         SCOPED_TRACE(c.end);
         Clock::instance().useManual(QDateTime(c.today, QTime(10, 0)));
         server().clearLog();
-        settle();
-        tabs.reset();
         ledger.reset();
-        window.reset();
+        closeHost();
         open();
         const auto requests = server().requestsTo(kLog);
         ASSERT_EQ(requests.size(), 1) << "one load when the view loads";
@@ -299,7 +282,7 @@ TEST_F(LedgerTest, FailuresKeepTheLastLedger)
 
     server().setOverride(kLog, CannedReply::json({{"isOk", 0}, {"needWarnLogin", 1}}), 1);
     reload();
-    EXPECT_TRUE(std::dynamic_pointer_cast<View_login>(tabs->presentedViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<View_login>(tabs().presentedViewController()));
     EXPECT_EQ(rows(), shown);
     EXPECT_EQ(AlertView::topAlert(), nullptr) << "no alert besides the login screen";
 }
@@ -341,25 +324,25 @@ TEST_F(LedgerTest, TopBarHeaderAndBackToHome)
     EXPECT_TRUE(ledger->DetailTabView->testAttribute(Qt::WA_TransparentForMouseEvents)) << "takes no touches";
     tapRow(0);
     advance(400);
-    saveShot("ledger-open", window.get());
+    saveShot("ledger-open", window());
 
     auto *area = v->findChild<Button *>("Btn_back_area");
     ASSERT_TRUE(area);
     EXPECT_EQ(ui::frame(area), QRectF(0, 0, 140, 60));
     area->tap();
-    EXPECT_EQ(tabs->selectedIndex(), 0);
-    tabs->setSelectedIndex(1);
+    EXPECT_EQ(tabs().selectedIndex(), 0);
+    tabs().setSelectedIndex(1);
     title->tap();
-    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_EQ(tabs().selectedIndex(), 0);
 }
 
 TEST_F(LedgerTest, ViewBuiltAgainAfterAMemoryWarningObservesOnce)
 {
     open();
-    tabs->setSelectedIndex(0); // the ledger's view leaves the window
+    tabs().setSelectedIndex(0); // the ledger's view leaves the window
     ledger->didReceiveMemoryWarning();
     ASSERT_FALSE(ledger->isViewLoaded());
-    tabs->setSelectedIndex(1); // built again: loads again
+    tabs().setSelectedIndex(1); // built again: loads again
     ASSERT_TRUE(waitForRequests(kLog, 2));
     settle();
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("DetailedView"), 1);

@@ -35,17 +35,8 @@ protected:
     // The me tab as the frame holds it: the root of its navigation stack.
     std::shared_ptr<MeViewController> openTab(bool waitForBalance = true)
     {
-        // The host of ScreenHost, with the me tab as its root screen.
-        auto delegate = std::make_shared<ScreenHostDelegate>();
-        Application::shared().setDelegate(delegate);
         auto me = std::make_shared<MeViewController>();
-        m_base = me;
-        m_nav = std::make_shared<NavigationController>(me);
-        m_nav->setNavigationBarHidden(true);
-        m_tabs = std::make_shared<TabBarController>();
-        m_tabs->setViewControllers({m_nav});
-        delegate->m_window->setRootViewController(m_tabs);
-        delegate->m_window->makeKeyAndVisible();
+        host(me);
         me->view();
         if (waitForBalance) {
             EXPECT_TRUE(waitForRequests(kBalance));
