@@ -2,10 +2,8 @@
 // settings row (pushed, mark "change"): the code request with its countdown,
 // the checks of the form in their order, the reset replies and the new
 // login screen after a successful reset.
-#include "support/AppFixture.h"
-
 #include "accounts/Find_mima.h"
-#include "accounts/View_login.h"
+#include "accounts/Set_Up_View.h"
 #include "app/HWTabBarViewController.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -30,37 +28,63 @@ using smstest::expectAlert;
 
 } // namespace
 
-class FindMimaTest : public AppFixture
+class FindMimaTest : public LoginScreenHost
 {
 protected:
-    // From the login screen's "找回密码".
+    // From the login screen's "找回密码": presented over the frame that
+    // holds the login screen's navigation stack.
     std::shared_ptr<Find_mima> openFromLogin()
     {
+        login = openLogin();
+        login->view()->findChild<Button *>(QStringLiteral("find_btn"))->tap();
+        presenter = m_tabs;
+        return std::dynamic_pointer_cast<Find_mima>(presenter->presentedViewController());
+    }
+
+    // From the "找回密码" of the login screen the launched client shows,
+    // whose navigation controller (the window's root) presents.
+    std::shared_ptr<Find_mima> openFromLaunchedLogin()
+    {
         launch();
-        loginNav = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
+        auto loginNav = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
         if (!loginNav)
             return {};
         login = std::dynamic_pointer_cast<View_login>(loginNav->topViewController());
         if (!login)
             return {};
         login->view()->findChild<Button *>(QStringLiteral("find_btn"))->tap();
-        // The login screen sits in a navigation controller, which presents.
-        return std::dynamic_pointer_cast<Find_mima>(loginNav->presentedViewController());
+        presenter = loginNav;
+        return std::dynamic_pointer_cast<Find_mima>(presenter->presentedViewController());
     }
 
     // As the settings row does: pushed with mark "change" on the settings
-    // screen's navigation controller (here a stand-in settings screen).
+    // screen's navigation stack (the host's, whose blank root stands in for
+    // the settings screen).
     std::shared_ptr<Find_mima> openFromSettings()
     {
-        launch();
-        settings = std::make_shared<ViewController>();
-        settingsNav = std::make_shared<NavigationController>(settings);
-        settingsNav->setNavigationBarHidden(true);
-        window()->setRootViewController(settingsNav);
+        closeHost();
         auto s = std::make_shared<Find_mima>();
         s->mark = QStringLiteral("change");
-        settingsNav->pushViewController(s, true);
-        return s;
+        return push(s, true);
+    }
+
+    // The settings row of the client's own frame (the window's root): the me
+    // tab, "设置", then the password row.
+    std::shared_ptr<Find_mima> openFromFrameSettings()
+    {
+        frame = std::dynamic_pointer_cast<HWTabBarViewController>(window()->rootViewController());
+        if (!frame)
+            return {};
+        frame->tapTabBarItem(3);
+        meNav = std::dynamic_pointer_cast<NavigationController>(frame->viewControllers().at(3));
+        if (!meNav)
+            return {};
+        meNav->topViewController()->view()->findChild<Button *>(QStringLiteral("shezhi"))->tap();
+        auto settings = std::dynamic_pointer_cast<Set_Up_View>(meNav->topViewController());
+        if (!settings)
+            return {};
+        settings->view()->findChild<Button *>(QStringLiteral("change_mima_btn_event_login"))->tap();
+        return std::dynamic_pointer_cast<Find_mima>(meNav->topViewController());
     }
 
     template<class T>
@@ -94,10 +118,11 @@ protected:
         settle();
     }
 
-    std::shared_ptr<NavigationController> loginNav;
+    // What the login screen's presentations go over.
+    std::shared_ptr<ViewController> presenter;
     std::shared_ptr<View_login> login;
-    std::shared_ptr<ViewController> settings;
-    std::shared_ptr<NavigationController> settingsNav;
+    std::shared_ptr<HWTabBarViewController> frame;
+    std::shared_ptr<NavigationController> meNav;
 };
 
 TEST_F(FindMimaTest, LaysOutTheScreenAsDrawn)
@@ -188,15 +213,15 @@ TEST_F(FindMimaTest, TheBackButtonDismissesOrPopsByTheWayIn)
         auto s = openFromLogin();
         ASSERT_TRUE(s);
         find<Button>(s, "back_lk")->tap();
-        EXPECT_FALSE(loginNav->presentedViewController());
+        EXPECT_FALSE(presenter->presentedViewController());
         EXPECT_TRUE(login->view()->isVisible());
     }
     {
         auto s = openFromSettings();
-        EXPECT_EQ(settingsNav->topViewController(), s);
+        EXPECT_EQ(nav().topViewController(), s);
         find<Button>(s, "back_lk")->tap();
-        EXPECT_EQ(settingsNav->topViewController(), settings);
-        EXPECT_EQ(settingsNav->viewControllers().size(), 1u);
+        EXPECT_EQ(nav().topViewController(), m_base);
+        EXPECT_EQ(nav().viewControllers().size(), 1u);
     }
 }
 
@@ -355,7 +380,7 @@ TEST_F(FindMimaTest, ResetRepliesOtherThanSuccessKeepTheForm)
         }
         // Still on the form, with everything typed.
         EXPECT_EQ(window()->topPresentedController(), s.get());
-        EXPECT_EQ(loginNav->presentedViewController(), s);
+        EXPECT_EQ(presenter->presentedViewController(), s);
         EXPECT_EQ(find<TextField>(s, "iphone_text")->text(), kDemo);
         EXPECT_EQ(find<TextField>(s, "Verification_text")->text(), QStringLiteral("123456"));
         EXPECT_EQ(find<TextField>(s, "Password_text")->text(), QStringLiteral("abc123"));
@@ -363,13 +388,18 @@ TEST_F(FindMimaTest, ResetRepliesOtherThanSuccessKeepTheForm)
     }
 }
 
+// The launched client: the subject ends with the frame the new login puts in
+// as the window's root. The reset from the login screen it shows at launch
+// logs the member in; the reset from its settings starts in that frame.
 TEST_F(FindMimaTest, ASuccessfulResetPresentsANewLoginScreenEitherWayIn)
 {
     startServer(true);
     for (bool fromSettings : {false, true}) {
         SCOPED_TRACE(fromSettings ? "from settings" : "from the login screen");
-        auto s = fromSettings ? openFromSettings() : openFromLogin();
+        const auto rootBefore = fromSettings ? window()->rootViewController() : nullptr;
+        auto s = fromSettings ? openFromFrameSettings() : openFromLaunchedLogin();
         ASSERT_TRUE(s);
+        EXPECT_EQ(s->mark, fromSettings ? QStringLiteral("change") : QString());
         find<TextField>(s, "iphone_text")->typeText(kDemo);
         askForCode(s, fromSettings ? 2 : 1);
         AlertView::dismissAll();
@@ -383,25 +413,24 @@ TEST_F(FindMimaTest, ASuccessfulResetPresentsANewLoginScreenEitherWayIn)
         expectAlert(a, QStringLiteral("密码重置成功"), QStringLiteral("立即登陆"), QStringLiteral("确定"));
         EXPECT_EQ(a->tag(), Find_mima::kResetDoneTag);
         EXPECT_EQ(s->mag(), QStringLiteral("密码重置成功"));
-        EXPECT_EQ(window()->topPresentedController(), fromSettings ? static_cast<ViewController *>(settingsNav.get())
-                                                                   : static_cast<ViewController *>(s.get()));
+        // Pushed in the frame, the reset screen presents over the frame.
+        ViewController *over = fromSettings ? static_cast<ViewController *>(frame.get()) : s.get();
+        EXPECT_EQ(window()->topPresentedController(), over);
         a->tapButton(0);
 
         // A new login screen by itself, over the reset screen, which stays.
-        auto fresh = std::dynamic_pointer_cast<View_login>(
-            (fromSettings ? static_cast<ViewController *>(settingsNav.get()) : static_cast<ViewController *>(s.get()))
-                ->presentedViewController());
+        auto fresh = std::dynamic_pointer_cast<View_login>(over->presentedViewController());
         ASSERT_TRUE(fresh);
         EXPECT_NE(fresh, login);
         EXPECT_FALSE(fresh->navigationController());
         EXPECT_TRUE(fresh->view()->isVisible());
         if (fromSettings)
-            EXPECT_EQ(settingsNav->topViewController(), s);
+            EXPECT_EQ(meNav->topViewController(), s);
         else
-            EXPECT_EQ(loginNav->presentedViewController(), s);
+            EXPECT_EQ(presenter->presentedViewController(), s);
         EXPECT_FALSE(QFile::exists(documentFile(QStringLiteral("data2.plist"))));
 
-        // The new password opens the client there.
+        // The new password opens the client there: a new frame.
         // Its captcha (and any other screen's pending one) loads.
         advance(500);
         ASSERT_TRUE(waitForRequests(QStringLiteral("/captcha")));
@@ -412,7 +441,8 @@ TEST_F(FindMimaTest, ASuccessfulResetPresentsANewLoginScreenEitherWayIn)
         fresh->view()->findChild<Button *>(QStringLiteral("lagin_btn"))->tap();
         advance(500);
         ASSERT_TRUE(waitUntil([&] {
-            return std::dynamic_pointer_cast<HWTabBarViewController>(window()->rootViewController()) != nullptr;
+            const auto root = window()->rootViewController();
+            return std::dynamic_pointer_cast<HWTabBarViewController>(root) != nullptr && root != rootBefore;
         }));
         settle();
         advance(60000); // let the countdown end

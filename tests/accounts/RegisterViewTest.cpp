@@ -1,17 +1,13 @@
 // The registration screen, opened from the login screen as a member would:
 // type, tap the code button or "免费注册", then look at the alerts, the code
 // button, the navigation and what the test server received.
-#include "support/AppFixture.h"
-
 #include "accounts/Register_View.h"
-#include "accounts/View_login.h"
 #include "common/identity/UM.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
-#include "platform/NavigationController.h"
 #include "platform/Reachability.h"
-#include "platform/Window.h"
 
+#include "SmsScreenTestSupport.h"
 #include "TestServer.h"
 
 #include <ostream>
@@ -40,30 +36,21 @@ QStringList keysOf(const testserver::RecordedRequest &rq)
 
 } // namespace
 
-class RegisterViewTest : public AppFixture
+class RegisterViewTest : public LoginScreenHost
 {
 protected:
     void TearDown() override
     {
         Register_View::setInterfaceAddressesForTesting(std::nullopt);
-        AppFixture::TearDown();
+        LoginScreenHost::TearDown();
     }
 
-    // Launches to the login screen (the root of a navigation controller)
-    // and taps "注册".
+    // A new login screen (the root of the navigation stack), then "注册".
     std::shared_ptr<Register_View> openFromLogin()
     {
-        launch();
-        nav = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
-        EXPECT_TRUE(nav);
-        if (!nav)
-            return {};
-        login = std::dynamic_pointer_cast<View_login>(nav->topViewController());
-        EXPECT_TRUE(login);
-        if (!login)
-            return {};
+        login = openLogin();
         login->view()->findChild<Button *>(QStringLiteral("re_g_btn"))->tap();
-        auto screen = std::dynamic_pointer_cast<Register_View>(nav->topViewController());
+        auto screen = std::dynamic_pointer_cast<Register_View>(nav().topViewController());
         EXPECT_TRUE(screen) << "the registration screen is pushed";
         return screen;
     }
@@ -105,7 +92,6 @@ protected:
         EXPECT_EQ(a->tag(), tag);
     }
 
-    std::shared_ptr<NavigationController> nav;
     std::shared_ptr<View_login> login;
 };
 
@@ -168,7 +154,7 @@ TEST_F(RegisterViewTest, LaysOutTheFormAsDrawn)
 
     // The title button goes back to the login screen.
     find<Button>(s, "back")->tap();
-    EXPECT_EQ(nav->topViewController(), login);
+    EXPECT_EQ(nav().topViewController(), login);
 }
 
 TEST_F(RegisterViewTest, FieldChecksStopAtTheFirstFailureInFormOrder)
@@ -326,15 +312,15 @@ TEST_F(RegisterViewTest, RegistrationRepliesAndTheWayBack)
         EXPECT_FALSE(Hud::hudOver(s->view())) << "the spinner goes in every case";
         if (!c.title) {
             EXPECT_FALSE(AlertView::topAlert());
-            EXPECT_EQ(nav->topViewController(), s);
+            EXPECT_EQ(nav().topViewController(), s);
             continue;
         }
         expectAlert(QString::fromUtf8(c.title), QString::fromUtf8(c.message), {QStringLiteral("确定")}, c.tag);
         AlertView::topAlert()->tapButton(0);
         if (c.tag == Register_View::kRegisteredTag) {
-            EXPECT_EQ(nav->topViewController(), login) << "back to the login screen";
+            EXPECT_EQ(nav().topViewController(), login) << "back to the login screen";
         } else {
-            EXPECT_EQ(nav->topViewController(), s) << "the screen stays";
+            EXPECT_EQ(nav().topViewController(), s) << "the screen stays";
             EXPECT_EQ(find<TextField>(s, "Password_text")->text(), QStringLiteral("abc123"));
         }
     }
@@ -343,10 +329,10 @@ TEST_F(RegisterViewTest, RegistrationRepliesAndTheWayBack)
 TEST_F(RegisterViewTest, FromAPresentedLoginScreenItIsPresentedAndDismissed)
 {
     startServer();
-    launch();
     // After a logout the login screen stands by itself, presented modally.
+    host();
     auto presentedLogin = std::make_shared<View_login>();
-    window()->rootViewController()->presentViewController(presentedLogin, false);
+    nav().topViewController()->presentViewController(presentedLogin, false);
     ASSERT_FALSE(presentedLogin->navigationController());
     presentedLogin->view()->findChild<Button *>(QStringLiteral("re_g_btn"))->tap();
     auto s = std::dynamic_pointer_cast<Register_View>(presentedLogin->presentedViewController());
@@ -382,7 +368,7 @@ TEST_F(RegisterViewTest, ANewMemberRegistersWithTheTextedCode)
                 Register_View::kRegisteredTag);
     EXPECT_EQ(s->mag(), QStringLiteral("注册成功"));
     AlertView::topAlert()->tapButton(0);
-    EXPECT_EQ(nav->topViewController(), login);
+    EXPECT_EQ(nav().topViewController(), login);
 
     // The same number cannot register twice.
     auto again = openFromLogin();

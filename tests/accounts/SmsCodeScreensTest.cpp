@@ -2,16 +2,11 @@
 // password reset) do alike, run once per screen: the number is checked before
 // the network, only a code sent starts the countdown, and every other reply
 // leaves the button usable. Each screen's own cases stay in its own file.
-#include "support/AppFixture.h"
-
 #include "accounts/Find_mima.h"
 #include "accounts/Register_View.h"
 #include "accounts/ViewLogin_1.h"
-#include "accounts/View_login.h"
 #include "platform/Controls.h"
-#include "platform/NavigationController.h"
 #include "platform/Reachability.h"
-#include "platform/Window.h"
 
 #include "SmsScreenTestSupport.h"
 #include "TestServer.h"
@@ -34,8 +29,8 @@ struct BadNumber {
 
 struct SmsScreen {
     const char *name;
-    // The login screen's button that opens it, and whether the login
-    // screen's navigation controller pushes it (else presents it).
+    // The login screen's button that opens it, and whether it is pushed on
+    // the login screen's navigation stack (else presented over its frame).
     const char *loginButton;
     bool pushed;
     const SmsCountdown &(*countdown)(ViewController &);
@@ -97,21 +92,15 @@ const SmsScreen kScreens[] = {
 
 } // namespace
 
-class SmsCodeScreensTest : public AppFixture, public ::testing::WithParamInterface<SmsScreen>
+class SmsCodeScreensTest : public LoginScreenHost, public ::testing::WithParamInterface<SmsScreen>
 {
 protected:
-    // Launches to the login screen and opens the screen from its button.
+    // A new login screen, and the screen opened from its button.
     std::shared_ptr<ViewController> open()
     {
-        launch();
-        auto nav = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
-        if (!nav)
-            return {};
-        auto login = std::dynamic_pointer_cast<View_login>(nav->topViewController());
-        if (!login)
-            return {};
+        auto login = openLogin();
         login->view()->findChild<Button *>(QString::fromLatin1(GetParam().loginButton))->tap();
-        return GetParam().pushed ? nav->topViewController() : nav->presentedViewController();
+        return GetParam().pushed ? nav().topViewController() : tabs().presentedViewController();
     }
 
     static Button *codeButton(const std::shared_ptr<ViewController> &s)

@@ -1,7 +1,11 @@
 #pragma once
 // What the tests of the three SMS-code screens (SMS-code login, registration,
-// password reset) share: JSON replies, the one-button alert check, and the run of
-// code-button taps that must stop at an alert before any request goes out.
+// password reset) share: the login screen they open from, on the screen host,
+// the one-button alert check, and the run of code-button taps that must stop
+// at an alert before any request goes out.
+#include "support/ScreenHost.h"
+
+#include "accounts/View_login.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
 #include "platform/Reachability.h"
@@ -12,6 +16,22 @@
 
 #include <QStringList>
 #include <QWidget>
+
+// The login screen as the client holds it before a login: the root of a
+// navigation stack (here the host's); the screens it opens are pushed on that
+// stack or presented over the frame that holds it.
+class LoginScreenHost : public ScreenHost
+{
+protected:
+    // A fresh host with a new login screen at its root.
+    std::shared_ptr<View_login> openLogin()
+    {
+        closeHost();
+        auto login = std::make_shared<View_login>();
+        host(login);
+        return login;
+    }
+};
 
 namespace smstest {
 

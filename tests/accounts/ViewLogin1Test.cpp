@@ -2,10 +2,7 @@
 // login buttons, type a number, ask for a code, type it, log in; then look
 // at the alerts, the code button, the window's root, the files and what the
 // test server received.
-#include "support/AppFixture.h"
-
 #include "accounts/ViewLogin_1.h"
-#include "accounts/View_login.h"
 #include "app/HWTabBarViewController.h"
 #include "common/identity/UM.h"
 #include "platform/Controls.h"
@@ -37,23 +34,33 @@ QVariantMap readPlist(const QString &path)
 
 } // namespace
 
-class ViewLogin1Test : public AppFixture
+class ViewLogin1Test : public LoginScreenHost
 {
 protected:
-    // Launches to the login screen and opens SMS-code login from the named
-    // button of the login screen.
+    // A new login screen, and SMS-code login opened from its named button:
+    // presented over the frame that holds the login screen's stack.
     std::shared_ptr<ViewLogin_1> open(const char *loginButton = "register_btn")
     {
+        login = openLogin();
+        login->view()->findChild<Button *>(QString::fromLatin1(loginButton))->tap();
+        presenter = m_tabs;
+        return std::dynamic_pointer_cast<ViewLogin_1>(presenter->presentedViewController());
+    }
+
+    // The same from the login screen the launched client shows, whose
+    // navigation controller (the window's root) presents.
+    std::shared_ptr<ViewLogin_1> openLaunched()
+    {
         launch();
-        loginNav = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
+        auto loginNav = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
         if (!loginNav)
             return {};
         login = std::dynamic_pointer_cast<View_login>(loginNav->topViewController());
         if (!login)
             return {};
-        login->view()->findChild<Button *>(QString::fromLatin1(loginButton))->tap();
-        // The login screen sits in a navigation controller, which presents.
-        return std::dynamic_pointer_cast<ViewLogin_1>(loginNav->presentedViewController());
+        login->view()->findChild<Button *>(QStringLiteral("register_btn"))->tap();
+        presenter = loginNav;
+        return std::dynamic_pointer_cast<ViewLogin_1>(presenter->presentedViewController());
     }
 
     template<class T>
@@ -78,7 +85,8 @@ protected:
         settle();
     }
 
-    std::shared_ptr<NavigationController> loginNav;
+    // What the login screen's presentations go over.
+    std::shared_ptr<ViewController> presenter;
     std::shared_ptr<View_login> login;
 };
 
@@ -168,15 +176,16 @@ TEST_F(ViewLogin1Test, OpensFromBothQuickLoginButtonsAndDismissesBackToThePasswo
     for (const Case &c : cases) {
         auto s = open(c.opener);
         ASSERT_TRUE(s) << c.opener;
-        EXPECT_EQ(s->presentingViewController(), loginNav.get());
+        EXPECT_EQ(s->presentingViewController(), presenter.get());
         EXPECT_TRUE(s->view()->isVisible());
         find<Button>(s, c.leaver)->tap();
-        EXPECT_FALSE(loginNav->presentedViewController()) << c.leaver;
+        EXPECT_FALSE(presenter->presentedViewController()) << c.leaver;
         EXPECT_FALSE(s->view()->isVisible()) << c.leaver;
         EXPECT_TRUE(login->view()->isVisible()) << c.leaver;
     }
 }
 
+// The launched client: the login puts the frame in as the window's root.
 TEST_F(ViewLogin1Test, CodeThenLoginRunsTheSuccessSequence)
 {
     startServer();
@@ -189,7 +198,7 @@ TEST_F(ViewLogin1Test, CodeThenLoginRunsTheSuccessSequence)
         QFile f(documentFile(QStringLiteral("data.plist")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    auto s = open();
+    auto s = openLaunched();
     ASSERT_TRUE(s);
 
     type(s, kDemo, QString());
@@ -232,12 +241,13 @@ TEST_F(ViewLogin1Test, CodeThenLoginRunsTheSuccessSequence)
     EXPECT_EQ(server().appId(), UM::getUUID());
 }
 
+// The launched client: the login puts the frame in as the window's root.
 TEST_F(ViewLogin1Test, AFailedDeviceReportLeavesTheLoginStanding)
 {
     startServer();
     server().setOverride(kLogin, CannedReply::json(R"({"isOk":1,"msg":"登录成功"})"), 1);
     server().setOverride(kUploadInfo, CannedReply::statusPage(500, "<h1>down</h1>"));
-    auto s = open();
+    auto s = openLaunched();
     ASSERT_TRUE(s);
     type(s, kDemo, QStringLiteral("123456"));
     find<Button>(s, "find_mima")->tap();
@@ -339,7 +349,7 @@ TEST_F(ViewLogin1Test, LoginRepliesOtherThanSuccess)
             EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
         AlertView::dismissAll();
         EXPECT_EQ(window()->rootViewController(), root);
-        EXPECT_EQ(loginNav->presentedViewController(), s);
+        EXPECT_EQ(presenter->presentedViewController(), s);
         EXPECT_EQ(find<TextField>(s, "iphone_text")->text(), kDemo);
         EXPECT_EQ(find<TextField>(s, "Verification_text")->text(), QStringLiteral("123456"));
     }
@@ -390,7 +400,7 @@ TEST_F(ViewLogin1Test, ACountdownOutlivesItsDismissedScreen)
 
     // A new screen has a fresh, usable button.
     login->view()->findChild<Button *>(QStringLiteral("register_text_btn"))->tap();
-    auto again = std::dynamic_pointer_cast<ViewLogin_1>(loginNav->presentedViewController());
+    auto again = std::dynamic_pointer_cast<ViewLogin_1>(presenter->presentedViewController());
     ASSERT_TRUE(again);
     EXPECT_EQ(codeButton(again)->title(), QStringLiteral("获取验证码"));
     EXPECT_TRUE(codeButton(again)->isEnabled());

@@ -2,7 +2,7 @@
 // marker, wait for the captcha, type, tap "登陆", advance the clock, then
 // look at the alerts, the window's root, the files and what the test server
 // received.
-#include "support/AppFixture.h"
+#include "support/ScreenHost.h"
 
 #include "accounts/View_login.h"
 #include "platform/KeychainTesting.h"
@@ -54,9 +54,11 @@ QVariantMap readPlist(const QString &path)
 
 } // namespace
 
-class ViewLoginTest : public AppFixture
+class ViewLoginTest : public ScreenHost
 {
 protected:
+    // The subject is the login screen the launched client shows (and the
+    // frame it puts in as the window's root), so it launches.
     // Launches without "sta": the login screen is the root, inside a
     // navigation controller with its bar hidden.
     std::shared_ptr<View_login> launchToLogin()
