@@ -1,5 +1,6 @@
 #include "platform/ImageLoader.h"
 
+#include "platform/Background.h"
 #include "platform/Controls.h"
 #include "platform/HttpClient.h"
 #include "platform/Images.h"
@@ -101,28 +102,53 @@ void ImageLoader::load(const QString &url, Completion done, QObject *context)
     }
     auto it = m_inFlight.find(url);
     if (it != m_inFlight.end()) {
-        it->push_back(std::move(waiter));
+        it->waiters.push_back(std::move(waiter));
         return;
     }
     watchQuit();
-    m_inFlight[url].push_back(std::move(waiter));
+    const quint64 id = ++m_lastLoadId;
+    Load &started = m_inFlight[url];
+    started.id = id;
+    started.waiters.push_back(std::move(waiter));
     ++m_downloads;
     HttpClient client;
     client.get(
-        url,
-        [this, url](const HttpRawReply &reply) { finish(url, Images::fromData(reply.body)); },
-        [this, url](const HttpError &error) {
+        url, [this, url, id](const HttpRawReply &reply) { decode(url, id, reply.body); },
+        [this, url, id](const HttpError &error) {
             qCInfo(lcPlatform).noquote() << "picture download failed:" << error.description();
-            finish(url, QImage());
+            finish(url, id, QImage());
         });
 }
 
-void ImageLoader::finish(const QString &url, const QImage &image)
+void ImageLoader::decode(const QString &url, quint64 id, const QByteArray &bytes)
 {
+    if (bytes.isEmpty()) {
+        finish(url, id, QImage());
+        return;
+    }
+    // The job holds only the bytes and the decoder; the continuation only
+    // the loader (which outlives the application) and the load it belongs
+    // to. The waiters stay with the loader, so that quitting drops them
+    // even while a decode is still running.
+    Decoder decoder = m_decoderForTesting;
+    Background::run<QImage>(
+        [bytes, decoder = std::move(decoder)] { return decoder ? decoder(bytes) : Images::fromData(bytes); },
+        [this, url, id](QImage image) { finish(url, id, image); });
+}
+
+void ImageLoader::finish(const QString &url, quint64 id, const QImage &image)
+{
+    auto it = m_inFlight.find(url);
+    // Gone when the waiters were dropped at quit; another id when a new load
+    // of the address started since.
+    if (it == m_inFlight.end() || it->id != id)
+        return;
+    const std::vector<Waiter> waiters = std::move(it->waiters);
+    m_inFlight.erase(it);
     if (!image.isNull())
         m_cache.insert(url, new QImage(image), costOf(image));
-    const std::vector<Waiter> waiters = m_inFlight.take(url);
-    // HttpClient already calls back on a later turn of the main loop.
+    // HttpClient and Background already call back on a later turn of the
+    // main loop.
     for (const Waiter &w : waiters) {
         if (w.hasContext && !w.context)
             continue;

@@ -4,7 +4,12 @@
 // data:, relative or empty addresses) fails without touching the network.
 // Completions always run later on the main thread, never inside load(),
 // also for a cached picture; a failed download or undecodable bytes give a
-// null image. Loads of the same address while one is under way share it.
+// null image. Loads of the same address while one is under way share it,
+// also while its bytes are being decoded.
+//
+// Downloaded bytes are decoded on a worker thread (the main thread only
+// caches and delivers the result), so a screen full of pictures does not
+// stall the main loop.
 //
 // Completions often hold a screen. The loader keeps them itself, never in
 // an event posted to the main loop, and drops every one still waiting when
@@ -27,6 +32,7 @@ class ImageLoader
 {
 public:
     using Completion = std::function<void(const QImage &image)>;
+    using Decoder = std::function<QImage(const QByteArray &bytes)>;
 
     static ImageLoader &shared();
 
@@ -49,6 +55,10 @@ public:
     void clearCache();
     // Number of downloads started (tests check the cache and the scheme rule).
     int downloadCount() const { return m_downloads; }
+    // Replaces the decoding of downloaded bytes (runs on the worker thread);
+    // an empty function puts the usual decoding back. Tests use it to see
+    // where and when the decode runs.
+    void setDecoderForTesting(Decoder decoder) { m_decoderForTesting = std::move(decoder); }
 
 private:
     ImageLoader();
@@ -57,16 +67,23 @@ private:
         QPointer<QObject> context;
         bool hasContext = false;
     };
-    void finish(const QString &url, const QImage &image);
+    struct Load {
+        quint64 id = 0;
+        std::vector<Waiter> waiters;
+    };
+    void decode(const QString &url, quint64 id, const QByteArray &bytes);
+    void finish(const QString &url, quint64 id, const QImage &image);
     void deliverLater(Waiter waiter, const QImage &image);
     void deliverReady();
     void dropWaiters();
     void watchQuit();
 
     QCache<QString, QImage> m_cache; // cost in kilobytes
-    QHash<QString, std::vector<Waiter>> m_inFlight;
+    QHash<QString, Load> m_inFlight; // from the download's start until decoded
     std::vector<std::pair<Waiter, QImage>> m_ready; // delivered on the next turn
     bool m_deliveryPosted = false;
     bool m_watchingQuit = false;
     int m_downloads = 0;
+    quint64 m_lastLoadId = 0;
+    Decoder m_decoderForTesting;
 };
