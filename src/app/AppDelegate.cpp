@@ -90,8 +90,10 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &)
     // 10. Keep the device awake for the life of the process.
     DeepSleepPreventer::shared().start();
 
-    // 11.
-    cacheApplicationState(QStringLiteral("no"));
+    // 11. The state is set now; the defaults file is written once the first
+    // frame is on screen (the member waits for the frame, not for the disk).
+    setApplicationState(QStringLiteral("no"));
+    m_window->afterFirstFrame([] { UserDefaults::standard().synchronize(); });
 
     // 12. Notification permission, by the interface the OS version has.
     const int types = NotificationType::Badge | NotificationType::Sound | NotificationType::Alert;
@@ -102,8 +104,8 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &)
         app.registerForRemoteNotificationTypes(types);
     }
 
-    // 13. The new-mission alert switch.
-    check_state();
+    // 13. The new-mission alert switch, written after the first frame too.
+    m_window->afterFirstFrame([] { check_state(); });
     return true;
 }
 
@@ -115,12 +117,17 @@ void AppDelegate::initializePlat()
     kit.connectQQ(Settings::value(SettingKey::QqAppId), Settings::value(SettingKey::QqAppKey));
 }
 
-void AppDelegate::cacheApplicationState(const QString &state)
+void AppDelegate::setApplicationState(const QString &state)
 {
     UserDefaults &defaults = UserDefaults::standard();
     defaults.remove(QStringLiteral("isBack"));
     defaults.setValue(QStringLiteral("isBack"), state);
-    defaults.synchronize();
+}
+
+void AppDelegate::cacheApplicationState(const QString &state)
+{
+    setApplicationState(state);
+    UserDefaults::standard().synchronize();
 }
 
 void AppDelegate::check_state()

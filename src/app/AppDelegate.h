@@ -38,8 +38,9 @@ public:
     // Installs another window (the old one is closed and released).
     void setWindow(Window *window);
 
+    static void setApplicationState(const QString &state);
     void cacheApplicationState(const QString &state);
-    void check_state();
+    static void check_state();
     void initializePlat();
     void saveContext();
 

@@ -15,34 +15,6 @@
 #include <cstdlib>
 
 namespace {
-// --exit-after-first-frame: ends the process as soon as the first frame of
-// the key window has been painted, without the termination path, so that
-// the whole-process launch can be timed from outside.
-class FirstFrameExit : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            Window *key = Application::shared().keyWindow();
-            if (widget && key && widget->window() == key) {
-                m_seen = true;
-                // Runs once the paint that is being delivered has completed.
-                QTimer::singleShot(0, [] {
-                    std::fflush(nullptr);
-                    std::_Exit(0);
-                });
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-
 QHash<QString, Application::DelegateFactory> &delegateClasses()
 {
     static QHash<QString, Application::DelegateFactory> classes;
@@ -93,9 +65,19 @@ int Application::main(int argc, char **argv, const QString &delegateClassName)
         return 1;
     }
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { Application::shared().terminate(); });
-    if (args.contains(QLatin1String("--exit-after-first-frame")))
-        qapp.installEventFilter(new FirstFrameExit(&qapp));
     app.launch();
+    // --exit-after-first-frame: ends the process once the key window's first
+    // frame has been painted (and the launch work waiting for it has run),
+    // without the termination path, so the whole-process launch can be timed
+    // from outside.
+    if (args.contains(QLatin1String("--exit-after-first-frame"))) {
+        if (Window *key = app.keyWindow()) {
+            key->afterFirstFrame([] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+    }
     const int rc = qapp.exec();
     app.m_delegate.reset();
     return rc;

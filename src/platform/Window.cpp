@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ViewController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -166,7 +167,52 @@ void Window::showEvent(QShowEvent *event)
 {
     if (event->spontaneous() && Application::shared().isInBackground())
         Application::shared().enterForeground();
+    // Watches for the first painted frame from the first show on.
+    if (!m_firstFramePainted && !m_watchingPaint && QCoreApplication::instance()) {
+        m_watchingPaint = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     QWidget::showEvent(event);
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    // A paint of any widget of this window is the first frame on its way to
+    // the screen; the work waiting for it runs once that paint has completed.
+    if (event->type() == QEvent::Paint && !m_firstFramePainted) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            m_firstFramePainted = true;
+            m_watchingPaint = false;
+            QCoreApplication::instance()->removeEventFilter(this);
+            if (!m_afterFirstFrame.empty() && !m_runPosted) {
+                m_runPosted = true;
+                QMetaObject::invokeMethod(this, &Window::runAfterFirstFrame, Qt::QueuedConnection);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::afterFirstFrame(std::function<void()> work)
+{
+    if (!work)
+        return;
+    m_afterFirstFrame.push_back(std::move(work));
+    if (m_firstFramePainted && !m_runPosted) {
+        m_runPosted = true;
+        QMetaObject::invokeMethod(this, &Window::runAfterFirstFrame, Qt::QueuedConnection);
+    }
+}
+
+void Window::runAfterFirstFrame()
+{
+    m_runPosted = false;
+    // Moved out first: a work may add more, which then run on a later turn.
+    auto works = std::move(m_afterFirstFrame);
+    m_afterFirstFrame.clear();
+    for (auto &work : works)
+        work();
 }
 
 void Window::resizeEvent(QResizeEvent *event)

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class ViewController;
 
@@ -34,7 +36,17 @@ public:
     // Places a presented screen's view over everything else.
     void showPresentedView(QWidget *view);
 
+    // Runs `work` on a later turn of the main loop once the first frame of
+    // this window has been painted (on the next turn when it already has).
+    // Launch work the first frame does not need waits here, so that the
+    // member sees the first screen sooner. Works run in the order given.
+    void afterFirstFrame(std::function<void()> work);
+    // True once the first frame has been painted and the work waiting for
+    // it has run.
+    bool firstFrameDone() const { return m_firstFramePainted && m_afterFirstFrame.empty(); }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -42,5 +54,11 @@ protected:
 
 private:
     static void retire(ViewController *vc);
+    void runAfterFirstFrame();
+
     std::shared_ptr<ViewController> m_root;
+    std::vector<std::function<void()>> m_afterFirstFrame;
+    bool m_watchingPaint = false;
+    bool m_firstFramePainted = false;
+    bool m_runPosted = false;
 };

@@ -277,3 +277,30 @@ TEST_F(LaunchTest, RelaunchWithTheSameStateLeavesTheDefaultsFileAlone)
     UserDefaults::standard().reset();
     EXPECT_EQ(UserDefaults::standard().string("isBack"), "no");
 }
+
+TEST_F(LaunchTest, FirstLaunchWritesItsFilesOnlyAfterTheFirstFrame)
+{
+    const QString defaults = QDir(Paths::library()).filePath("Preferences/defaults.plist");
+    const QString taskTo = documentFile("TaskTo.plist");
+    auto delegate = std::make_shared<AppDelegate>();
+    Application::shared().setDelegate(delegate);
+    ASSERT_TRUE(Application::shared().launch());
+
+    // Launch has returned; no frame is on screen yet, and nothing was written.
+    Window *w = delegate->window();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->firstFrameDone());
+    EXPECT_FALSE(QFile::exists(defaults));
+    EXPECT_FALSE(QFile::exists(taskTo));
+    // The state is known in memory already.
+    EXPECT_EQ(UserDefaults::standard().string("isBack"), "no");
+
+    // The first frame is painted; then both files are laid down.
+    ASSERT_TRUE(waitUntil([w] { return w->firstFrameDone(); }));
+    ASSERT_TRUE(QFile::exists(defaults));
+    UserDefaults::standard().reset();
+    EXPECT_EQ(UserDefaults::standard().string("isBack"), "no");
+    auto dict = PropertyList::readDictionary(taskTo);
+    ASSERT_TRUE(dict);
+    EXPECT_EQ(*dict, (QVariantMap{{"state", "YES"}}));
+}

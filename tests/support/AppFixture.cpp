@@ -56,6 +56,10 @@ AppDelegate *AppFixture::launch()
     auto delegate = std::make_shared<AppDelegate>();
     Application::shared().setDelegate(delegate);
     Application::shared().launch();
+    // As the member sees it: the first frame on screen, and the launch work
+    // that waits for it done.
+    if (Window *w = window())
+        waitUntil([w] { return w->firstFrameDone(); });
     return delegate.get();
 }
 
