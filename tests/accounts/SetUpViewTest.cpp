@@ -1,7 +1,7 @@
-// The settings screen, reached as a member does: launch logged in, open the
-// me tab, tap "设置". Then the rows, the new-mission alert switch and its
-// file, logout with every kind of reply, and the settings version check.
-#include "support/AppFixture.h"
+// The settings screen, reached as a member does: open the me tab, tap "设置".
+// Then the rows, the new-mission alert switch and its file, logout with
+// every kind of reply, and the settings version check.
+#include "support/ScreenHost.h"
 
 #include "accounts/Find_mima.h"
 #include "accounts/Set_Up_View.h"
@@ -44,12 +44,12 @@ QVariantMap readPlist(const QString &path)
 
 } // namespace
 
-class SetUpViewTest : public AppFixture
+class SetUpViewTest : public ScreenHost
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        ScreenHost::SetUp();
         startServer(false);
         // The home tab's own check at launch finds nothing new.
         server().setVersionInfo(VersionCheck::localVersion(), QString(), QString(), QStringLiteral("版本检查"));
@@ -62,38 +62,68 @@ protected:
         ProcessExit::setHandlerForTesting({});
         frame.reset();
         meNav.reset();
-        AppFixture::TearDown();
+        ScreenHost::TearDown();
     }
 
-    // Launches logged in ("sta" beside another key), opens the me tab and
-    // taps "设置". taskTo: the bytes of TaskTo.plist before the settings
-    // load (nullptr leaves the file the launch made; "" removes it).
-    std::shared_ptr<Set_Up_View> openSettings(const char *taskTo = nullptr)
+    // Logged in ("sta" beside another key), the me tab as the root of the
+    // host's stack at the frame's fourth tab, then "设置". taskTo: the bytes
+    // of TaskTo.plist before the settings load ("" removes it).
+    std::shared_ptr<Set_Up_View> openSettings(const char *taskTo = "")
     {
-        PropertyList::writeDictionary(documentFile(QStringLiteral("data2.plist")),
-                                      {{QStringLiteral("sta"), QStringLiteral("yes")},
-                                       {QStringLiteral("IME_BOOL"), QStringLiteral("1")}});
+        closeHost();
+        writeLoginMarker();
+        writeTaskTo(taskTo);
+        auto me = std::make_shared<MeViewController>();
+        host(me, 3);
+        frame = m_tabs;
+        meNav = m_nav;
+        return tapSettings(*me);
+    }
+
+    // The same in the launched client, whose frame is the window's root.
+    // taskTo as above; nullptr leaves the file the launch made.
+    std::shared_ptr<Set_Up_View> openLaunchedSettings(const char *taskTo = nullptr)
+    {
+        closeHost();
+        writeLoginMarker();
         launch();
-        frame = std::dynamic_pointer_cast<HWTabBarViewController>(window()->rootViewController());
-        EXPECT_TRUE(frame);
-        if (!frame)
+        auto appFrame = std::dynamic_pointer_cast<HWTabBarViewController>(window()->rootViewController());
+        EXPECT_TRUE(appFrame);
+        if (!appFrame)
             return {};
+        frame = appFrame;
         settle(); // the home tab's first requests
-        if (taskTo) {
-            QFile::remove(documentFile(QStringLiteral("TaskTo.plist")));
-            if (*taskTo) {
-                QFile f(documentFile(QStringLiteral("TaskTo.plist")));
-                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(taskTo);
-            }
-        }
-        frame->tapTabBarItem(3);
-        meNav = std::dynamic_pointer_cast<NavigationController>(frame->viewControllers().at(3));
+        if (taskTo)
+            writeTaskTo(taskTo);
+        appFrame->tapTabBarItem(3);
+        meNav = std::dynamic_pointer_cast<NavigationController>(appFrame->viewControllers().at(3));
         auto *me = dynamic_cast<MeViewController *>(meNav->topViewController().get());
         EXPECT_TRUE(me);
         if (!me)
             return {};
-        me->view()->findChild<Button *>(QStringLiteral("shezhi"))->tap();
+        return tapSettings(*me);
+    }
+
+    void writeLoginMarker()
+    {
+        PropertyList::writeDictionary(documentFile(QStringLiteral("data2.plist")),
+                                      {{QStringLiteral("sta"), QStringLiteral("yes")},
+                                       {QStringLiteral("IME_BOOL"), QStringLiteral("1")}});
+    }
+
+    void writeTaskTo(const char *bytes)
+    {
+        QFile::remove(documentFile(QStringLiteral("TaskTo.plist")));
+        if (*bytes) {
+            QFile f(documentFile(QStringLiteral("TaskTo.plist")));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+    }
+
+    std::shared_ptr<Set_Up_View> tapSettings(MeViewController &me)
+    {
+        me.view()->findChild<Button *>(QStringLiteral("shezhi"))->tap();
         auto s = std::dynamic_pointer_cast<Set_Up_View>(meNav->topViewController());
         EXPECT_TRUE(s) << "the me tab pushes the settings";
         return s;
@@ -128,7 +158,8 @@ protected:
 
     QVariantMap data2() const { return readPlist(documentFile(QStringLiteral("data2.plist"))); }
 
-    std::shared_ptr<HWTabBarViewController> frame;
+    // The frame that holds the me tab, and the me tab's stack.
+    std::shared_ptr<TabBarController> frame;
     std::shared_ptr<NavigationController> meNav;
     std::vector<int> exits;
 };
@@ -246,7 +277,8 @@ TEST_F(SetUpViewTest, TheSwitchFollowsTaskToAndEveryToggleRewritesItAndNotifies)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        auto s = openSettings(c.file);
+        // The file the launch made needs the launched client.
+        auto s = c.file ? openSettings(c.file) : openLaunchedSettings();
         ASSERT_TRUE(s);
         auto *sw = find<Switch>(s, "switchButton");
         ASSERT_TRUE(sw);
@@ -289,7 +321,8 @@ TEST_F(SetUpViewTest, LogoutRepliesDecideBetweenLoginScreenFailureAndClosing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         exits.clear();
-        auto s = openSettings();
+        // A session-ended reply replaces the launched client's window.
+        auto s = openLaunchedSettings();
         ASSERT_TRUE(s);
         Window *before = window();
         server().setOverride(QStringLiteral("/Login/doLogout"), c.reply, 1);
