@@ -7,7 +7,6 @@
 #include "accounts/Set_Up_View.h"
 #include "common/road/VersionCheck.h"
 #include "accounts/View_login.h"
-#include "app/AppDelegate.h"
 #include "app/HWTabBarViewController.h"
 #include "platform/ActionSheet.h"
 #include "platform/Application.h"

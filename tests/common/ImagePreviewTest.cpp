@@ -84,12 +84,12 @@ TEST_F(PVScanImageTest, PictureGrowsToTheScreenWidthCentredVertically)
         ASSERT_NE(backdrop, nullptr);
         auto *zoom = backdrop->findChild<ImageView *>(QString::fromLatin1(PVScanImage::kZoomImageName));
         ASSERT_NE(zoom, nullptr);
-        advance(PVScanImage::kAnimationMs + 50);
+        advance(450);
         EXPECT_EQ(ui::frame(zoom), rounded(c.expected));
         EXPECT_DOUBLE_EQ(opacityOf(backdrop), 1.0);
         // Close it for the next case.
         PVScanImage::hideImageView(backdrop);
-        advance(PVScanImage::kAnimationMs + 50);
+        advance(450);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(backdropIn(window()), nullptr);
     }
@@ -167,7 +167,7 @@ TEST_F(PVScanImageTest, TapWhileOpeningClosesFromWhereThePictureIs)
     QWidget *backdrop = backdropIn(window());
     ASSERT_NE(backdrop, nullptr);
     QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
-    advance(PVScanImage::kAnimationMs + 50);
+    advance(450);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(backdropIn(window()), nullptr);
     EXPECT_EQ(Clock::instance().pendingCount(), 0) << "no animation left running";

@@ -21,7 +21,6 @@ protected:
     void TearDown() override
     {
         HomeFixture::TearDown();
-        ContentPresenter::shared().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -31,7 +30,7 @@ protected:
         tap("showAction");
         ASSERT_TRUE(waitForRequests(kCheckIn, expectedRequests));
         settle();
-        advance(ContentPresenter::kShowDurationMs);
+        advance(300);
     }
     // The member taps the pop-up's picture.
     void tapPopup()
@@ -90,7 +89,7 @@ TEST_F(CheckInTest, GrantedCheckInOpensThePopUpAndATapRevealsTheBonus)
     EXPECT_EQ(posted("first_to_allmoney"), 0) << "the reload passes nothing on";
     // The bonus fades in over one second.
     EXPECT_TRUE(bonus->graphicsEffect());
-    advance(HWHomeViewController::kBonusRevealMs - 100);
+    advance(900);
     EXPECT_TRUE(bonus->graphicsEffect()) << "still fading in";
     advance(100);
     EXPECT_FALSE(bonus->graphicsEffect()) << "fully shown";
@@ -130,7 +129,7 @@ TEST_F(CheckInTest, RefusedCheckInShowsTheServersMessageAndNoPopUp)
     checkIn(++sent);
     ASSERT_TRUE(ContentPresenter::shared().isShown());
     ContentPresenter::shared().tapClose();
-    advance(ContentPresenter::kHideDurationMs + 20);
+    advance(220);
     checkIn(++sent);
     ASSERT_TRUE(AlertView::topAlert());
     EXPECT_EQ(AlertView::topAlert()->message(), "今天已经签到过了");
@@ -247,7 +246,7 @@ TEST_F(CheckInTest, OddRepliesAndFailures)
     // The close button closes the pop-up and drops its content.
     ContentPresenter::shared().tapClose();
     EXPECT_FALSE(ContentPresenter::shared().isShown());
-    advance(ContentPresenter::kHideDurationMs + 20);
+    advance(220);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(home->contentView);
     EXPECT_FALSE(ContentPresenter::shared().overlay());

@@ -50,7 +50,7 @@ protected:
     {
         open();
         settle();
-        advance(HWHomeViewController::kRefreshDelayMs);
+        advance(2000);
         settle();
         server().clearLog();
         NotificationCenter::defaultCenter().clearPosted();

@@ -131,7 +131,7 @@ TEST_F(HomeHeaderTest, AutomaticFirstRefreshRunsOnceTwoSecondsAfterShowing)
     settle();
     EXPECT_EQ(home->header->refreshCount(), 1);
     EXPECT_EQ(server().requestsTo(kBalance).size(), 1);
-    advance(HWHomeViewController::kRefreshDelayMs - 1);
+    advance(2000 - 1);
     settle();
     EXPECT_EQ(server().requestsTo(kBalance).size(), 1);
     advance(1);
@@ -151,7 +151,7 @@ TEST_F(HomeHeaderTest, PullWithoutNetworkAlertsAndSendsNothing)
     openSettled();
     Reachability::setOverride(NetworkStatus::NotReachable);
     home->header->pull();
-    advance(HWHomeViewController::kRefreshDelayMs);
+    advance(2000);
     AlertView *alert = AlertView::topAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "您好");
@@ -170,7 +170,7 @@ TEST_F(HomeHeaderTest, PullWithNetworkSendsTheThreeLoadsTwoSecondsLater)
     Reachability::setOverride(NetworkStatus::ReachableViaWWAN);
     home->header->pull();
     EXPECT_TRUE(home->header->isRefreshing());
-    advance(HWHomeViewController::kRefreshDelayMs - 1);
+    advance(2000 - 1);
     settle();
     EXPECT_TRUE(server().requests().isEmpty());
     advance(1);

@@ -25,7 +25,7 @@ TEST_F(WireFormTest, RequestsWithoutParametersSendNoBody)
     server().setDefaultAccount(server().addAccount(QStringLiteral("tb_buyer"), 2));
     open();
     settle();
-    advance(HWHomeViewController::kRefreshDelayMs);
+    advance(2000);
     settle();
     tap("showAction"); // check-in
     ASSERT_TRUE(waitForRequests(QStringLiteral("/DailyActivityController/checkIn")));

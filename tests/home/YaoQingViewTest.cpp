@@ -128,7 +128,7 @@ TEST_F(YaoQingViewTest, InviteCodeIsShownAndCopied)
     EXPECT_EQ(tip->message(), "复制成功");
     EXPECT_TRUE(tip->buttonTitles().isEmpty());
     saveShot("invite-copied", window());
-    advance(YaoQing_View::kTipMs - 1);
+    advance(1500 - 1);
     EXPECT_EQ(AlertView::topAlert(), tip);
     advance(1);
     EXPECT_EQ(AlertView::topAlert(), nullptr);

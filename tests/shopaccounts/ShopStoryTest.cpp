@@ -70,7 +70,7 @@ TEST_F(ShopStoryTest, FromNoAccountToTheNetflowList)
     launch();
     ASSERT_NE(homeNav(), nullptr);
     settle();
-    advance(HWHomeViewController::kRefreshDelayMs);
+    advance(2000);
     settle();
     saveShot(QStringLiteral("story_shop_01_home"));
 

@@ -134,7 +134,7 @@ TEST_F(NoticesTest, EmptyListShowsTheTipForTwoSeconds)
         EXPECT_FALSE(screen->message_tabView);
         EXPECT_TRUE(tipShown(*screen));
         saveShot("notices_empty");
-        advance(MyMessage_View::kTipMs - 1);
+        advance(2000 - 1);
         EXPECT_TRUE(tipShown(*screen));
         advance(1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

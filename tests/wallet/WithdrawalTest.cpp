@@ -64,9 +64,9 @@ protected:
         if (!sheet)
             return nullptr;
         sheet->typeDigits(password);
-        advance(Ti_Xian_View::kSendDelayMs);
+        advance(3000);
         AlertView *alert = waitForAlert();
-        advance(Ti_Xian_View::kCloseDelayMs);
+        advance(1000);
         settle();
         return alert;
     }
@@ -133,7 +133,7 @@ TEST_F(WithdrawalTest, AcceptedWithdrawalReloadsAndBroadcastsTheBalance)
     EXPECT_FALSE(sheet->isKeyboardShown());
     EXPECT_TRUE(sheet->isLoading());
     saveShot(QStringLiteral("withdrawal-sheet-loading"));
-    advance(Ti_Xian_View::kSendDelayMs - 1);
+    advance(3000 - 1);
     EXPECT_TRUE(server().requestsTo(kWithdrawal).isEmpty()) << "nothing leaves before 3 s";
 
     advance(1);
@@ -145,7 +145,7 @@ TEST_F(WithdrawalTest, AcceptedWithdrawalReloadsAndBroadcastsTheBalance)
     EXPECT_EQ(alert->title(), QStringLiteral("您好"));
     EXPECT_EQ(alert->message(), QStringLiteral("提现申请已提交"));
     EXPECT_EQ(alert->buttonTitles(), QStringList{QStringLiteral("确定")});
-    advance(Ti_Xian_View::kCloseDelayMs);
+    advance(1000);
     EXPECT_FALSE(PayPasswordSheet::topSheet());
 
     const auto sent = server().requestsTo(kWithdrawal);
@@ -227,7 +227,7 @@ TEST_F(WithdrawalTest, OddWithdrawalReplies)
         PayPasswordSheet *sheet = tapSure(*s);
         ASSERT_TRUE(sheet);
         sheet->typeDigits(kPay);
-        advance(Ti_Xian_View::kSendDelayMs + Ti_Xian_View::kCloseDelayMs);
+        advance(4000);
         ASSERT_TRUE(waitForRequests(kWithdrawal));
         settle();
         AlertView *alert = AlertView::topAlert();
@@ -304,13 +304,13 @@ TEST_F(WithdrawalTest, WithoutNetworkNothingIsSent)
     ASSERT_TRUE(sheet);
     sheet->typeDigits(kPay);
     Reachability::setOverride(NetworkStatus::NotReachable);
-    advance(Ti_Xian_View::kSendDelayMs);
+    advance(3000);
     alert = AlertView::topAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), QStringLiteral("请检查网络连接"));
     EXPECT_FALSE(sheet->isLoading());
     EXPECT_TRUE(PayPasswordSheet::topSheet());
-    advance(Ti_Xian_View::kCloseDelayMs);
+    advance(1000);
     EXPECT_FALSE(PayPasswordSheet::topSheet());
     settle();
     EXPECT_TRUE(server().requests().isEmpty());
@@ -349,7 +349,7 @@ TEST_F(WithdrawalTest, ASentWithdrawalIsHandledAfterTheScreenIsLeft)
     std::weak_ptr<Ti_Xian_View> weak = s;
     s->view()->findChild<Button *>(QStringLiteral("Btn_back"))->tap();
     s.reset();
-    advance(Ti_Xian_View::kSendDelayMs + Ti_Xian_View::kCloseDelayMs);
+    advance(4000);
     AlertView *alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), QStringLiteral("提现申请已提交"));

@@ -134,7 +134,6 @@ TEST_F(MissionsByStatusTest, TabsAskForTheirStatusAndOnlyTheFirstOpensRows)
 
 TEST_F(MissionsByStatusTest, StripScrollsOnNarrowScreens)
 {
-    const QSize saved = Window::screenSize();
     const struct {
         int width;
         double offset;
@@ -155,7 +154,6 @@ TEST_F(MissionsByStatusTest, StripScrollsOnNarrowScreens)
             EXPECT_DOUBLE_EQ(list->stripOffset(), t.to) << t.tag;
         }
     }
-    Window::setScreenSize(saved);
     settle();
 }
 
