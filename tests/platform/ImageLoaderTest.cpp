@@ -55,7 +55,9 @@ struct DecodeGate
         return [this](const QByteArray &bytes) {
             ++decodes;
             started.release();
-            go.acquire();
+            // Bounded, so that a decode run on the main thread fails the test
+            // instead of hanging it.
+            go.tryAcquire(1, 10000);
             return Images::fromData(bytes);
         };
     }
