@@ -2,8 +2,8 @@
 // full-quality JPEG, the hand-built "KT" multipart form sent through the URL
 // connection) with a 1242 x 2208 screenshot against the in-process storage,
 // against a bare QNetworkAccessManager multipart post of the same JPEG bytes
-// (with its own signature request). Rounds alternate between the two;
-// prints one RESULT line with the per-round time ratios. Not a test.
+// (with its own signature request). Rounds alternate between the two
+// (AbBench); prints one RESULT line. Not a test.
 #include "common/road/Url.h"
 #include "missions/netflow/NetflowUpload.h"
 #include "platform/HttpClient.h"
@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/UrlConnection.h"
 
+#include "AbBench.h"
 #include "TestServer.h"
 
 #include <QApplication>
@@ -24,9 +25,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -141,9 +140,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "taskapp.*=false;testserver.*=false");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int roundsAt = int(args.indexOf(QStringLiteral("--rounds")));
-    const int rounds = roundsAt > 0 ? qMax(1, args.value(roundsAt + 1).toInt()) : 7;
+    const int rounds = ab::roundsArgument(app.arguments(), 15);
 
     QTemporaryDir dir;
     Paths::setDataRoot(dir.path());
@@ -160,38 +157,25 @@ int main(int argc, char **argv)
     const QImage picture = screenshot();
     QNetworkAccessManager nam;
     const QString signatureUrl = server.baseUrl() + QStringLiteral("/CommonController/saveFileSignature?fileType=Img");
-    // One warm-up round each: connections, encoder tables.
-    if (!clientRound(picture) || !bareRound(nam, picture, signatureUrl)) {
-        std::fprintf(stderr, "netflow upload bench: an upload failed\n");
+    // Interleaved rounds after warm-up ones (connections, encoder tables),
+    // the client first in even rounds and the bare post first in odd ones.
+    const ab::Side client = [&]() -> std::optional<double> {
+        QElapsedTimer t;
+        t.start();
+        return clientRound(picture) ? std::optional<double>(t.nsecsElapsed() / 1e6) : std::nullopt;
+    };
+    const ab::Side bare = [&]() -> std::optional<double> {
+        QElapsedTimer t;
+        t.start();
+        return bareRound(nam, picture, signatureUrl) ? std::optional<double>(t.nsecsElapsed() / 1e6) : std::nullopt;
+    };
+    const ab::Stats s = ab::run(rounds, 2, client, bare);
+    const QString name = QStringLiteral("netflow screenshot upload 1242x2208 (signature, full-quality JPEG, \"KT\" form), "
+                                        "against a bare QHttpMultiPart post of the same bytes");
+    if (s.failed) {
+        ab::printFailure(name, QStringLiteral("an upload failed"));
         return 1;
     }
-    std::vector<double> ratios;
-    double clientTotal = 0, bareTotal = 0;
-    for (int i = 0; i < rounds; ++i) {
-        // Alternate which one goes first, so that neither always follows
-        // the other's storage write.
-        double client = 0, bare = 0;
-        for (int k = 0; k < 2; ++k) {
-            QElapsedTimer t;
-            t.start();
-            if ((k == 0) == (i % 2 == 0)) {
-                if (!clientRound(picture))
-                    return 2;
-                client = t.nsecsElapsed() / 1e6;
-            } else {
-                if (!bareRound(nam, picture, signatureUrl))
-                    return 2;
-                bare = t.nsecsElapsed() / 1e6;
-            }
-        }
-        clientTotal += client;
-        bareTotal += bare;
-        ratios.push_back(client / qMax(0.001, bare));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
-    std::printf("RESULT netflow screenshot upload 1242x2208 | %.1f ms | %.1f ms | %.2f/%.2f/%.2f | <= 1.10 | %s\n",
-                clientTotal / rounds, bareTotal / rounds, ratios.front(), median, ratios.back(),
-                median <= 1.10 ? "meets" : "misses");
+    ab::printResult(name, s, "ms", 1.10);
     return 0;
 }
