@@ -3,13 +3,16 @@
 // the client's login screen, in the same fonts (read from the file the
 // bench writes), shown,
 // and the process ended right after its first painted frame, as the
-// client's --exit-after-first-frame does. Links Qt Widgets only.
+// client's --exit-after-first-frame does. An optional second argument is
+// a pause in milliseconds, slept before the window is built as the client
+// sleeps its launch pause. Links Qt Widgets only.
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +54,12 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return 1;
+    // The client sleeps its launch pause after making the application and
+    // before building its window; the baseline sleeps as long at the same
+    // point, so that what a sleep costs afterwards (cold caches, a core
+    // given away) weighs on both sides alike.
+    if (args.size() > 2)
+        QThread::msleep(args.at(2).toULong());
     QFile file(args.at(1));
     if (!file.open(QIODevice::ReadOnly))
         return 1;

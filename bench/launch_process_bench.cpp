@@ -1,6 +1,7 @@
 // Whole-process launch: the client started with --exit-after-first-frame
 // (from exec to exit right after its first painted frame, less the launch's
 // half-second pause) against bare_window, a Qt-Widgets-only process that
+// sleeps the same pause,
 // builds the same widgets as the login screen and exits after its first
 // frame. The same data folder serves every client run, as on a relaunch.
 // Rounds alternate which process starts first. Also the CPU time and the
@@ -81,9 +82,10 @@ int main(int argc, char **argv)
     const QString home = dir.filePath(QStringLiteral("home"));
     const QStringList clientArgs{QStringLiteral(TASKAPP_CLIENT_PATH), QStringLiteral("--home"), home,
                                  QStringLiteral("--no-open-urls"), QStringLiteral("--exit-after-first-frame")};
-    const QStringList bareArgs{QStringLiteral(BARE_WINDOW_PATH), itemsFile};
+    // The bare window sleeps the same pause at the same point (see bare_window).
+    const QStringList bareArgs{QStringLiteral(BARE_WINDOW_PATH), itemsFile, QStringLiteral("500")};
 
-    // The client sleeps its half-second launch pause; that is taken off.
+    // Both sleep the half-second launch pause; that is taken off both.
     constexpr double kPauseMs = 500;
     std::vector<double> clientPeak, barePeak, clientCpu, bareCpu;
     const ab::Side client = [&]() -> std::optional<double> {
@@ -100,7 +102,7 @@ int main(int argc, char **argv)
             return std::nullopt;
         barePeak.push_back(r->peakMb);
         bareCpu.push_back(r->cpuMs);
-        return r->ms;
+        return r->ms - kPauseMs;
     };
 
     const int warmup = 2;
