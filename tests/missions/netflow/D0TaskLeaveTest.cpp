@@ -63,7 +63,7 @@ TEST_F(D0TaskLeaveTest, CancelRepliesLeaveOnlyWhenIsOkIsOne)
     };
     for (const Case &c : staying) {
         SCOPED_TRACE(c.reply.body.toStdString());
-        server().setOverride(kCancel, c.reply, c.reply.drop ? 2 : 1);
+        server().setOverride(kCancel, c.reply, 1);
         const auto before = server().requestsTo(kCancel).size();
         button(*screen, "To_stop")->tap();
         AlertView *confirm = expectAlert(QStringLiteral("温馨提示"), QStringLiteral("确定取消当前任务"),
@@ -74,6 +74,8 @@ TEST_F(D0TaskLeaveTest, CancelRepliesLeaveOnlyWhenIsOkIsOne)
         ASSERT_TRUE(waitForRequests(kCancel, int(before) + 1));
         expectAlert(QString::fromUtf16(c.title), QString::fromUtf16(c.message), {QStringLiteral("确定")});
         AlertView::dismissAll();
+        settle();
+        EXPECT_EQ(server().requestsTo(kCancel).size(), before + 1) << "one request per confirmation";
         EXPECT_EQ(screen->hud, nullptr);
         EXPECT_EQ(nav().topViewController(), screen);
     }

@@ -198,10 +198,14 @@ TEST_F(D0TaskLoadTest, TypeFiveAndEightPicturesComeThroughTheImageLoader)
 
 TEST_F(D0TaskLoadTest, NoPicturePathShowsThePlaceholderWithoutAFetch)
 {
+    // The loader counts downloads for the whole process: compare with the
+    // count before this screen.
+    const int downloads = ImageLoader::shared().downloadCount();
     auto screen = open(R"({"type":5,"itemTitle":"t"})");
     ASSERT_NE(header(*screen), nullptr);
+    settle();
     EXPECT_EQ(Images::nameOf(header(*screen)->image_View->image()), QStringLiteral("u26TT"));
-    EXPECT_EQ(ImageLoader::shared().downloadCount(), 0);
+    EXPECT_EQ(ImageLoader::shared().downloadCount(), downloads);
 }
 
 // Whatever the server sends, the screen builds what it can and never fails.
@@ -243,7 +247,7 @@ TEST_F(D0TaskLoadTest, WrongTypesInsideAKnownRecordShowBlanks)
 
 TEST_F(D0TaskLoadTest, FailedLoadKeepsOnlyTheBarsWithoutAnAlert)
 {
-    server().setOverride(kView, CannedReply::dropped(), 2);
+    server().setOverride(kView, CannedReply::dropped(), 1);
     auto screen = std::make_shared<D0_task_View>();
     screen->task_id = QStringLiteral("7");
     screen->notice_AB = QStringLiteral("B");
@@ -251,6 +255,8 @@ TEST_F(D0TaskLoadTest, FailedLoadKeepsOnlyTheBarsWithoutAnAlert)
     screen->view();
     ASSERT_TRUE(waitUntil([&] { return !screen->hud; }));
     settle();
+    // One load on the wire: the drop is not answered by a resend.
+    EXPECT_EQ(server().requestsTo(kView).size(), 1);
     EXPECT_EQ(screen->main_view, nullptr);
     EXPECT_EQ(AlertView::topAlert(), nullptr);
     EXPECT_FALSE(ContentPresenter::shared().isShown());

@@ -202,10 +202,13 @@ TEST_F(D0TaskUploadTest, SignatureFailuresSendNoUpload)
     auto screen = openFourSlots();
     for (const auto &reply : replies) {
         SCOPED_TRACE(reply.body.toStdString());
-        server().setOverride(kSignature, reply, reply.drop ? 2 : 1);
+        server().setOverride(kSignature, reply, 1);
+        const auto before = server().requestsTo(kSignature).size();
         pickFor(*screen, 0, picture(Qt::red));
         expectAlert(QStringLiteral("提交失败"), QStringLiteral("请重新提交"), {QStringLiteral("确定")});
         AlertView::dismissAll();
+        settle();
+        EXPECT_EQ(server().requestsTo(kSignature).size(), before + 1) << "one signature request per pick";
         EXPECT_EQ(screen->hud, nullptr);
         EXPECT_EQ(screen->PicUrlNew[0], D0_task_View::placeholderAddress());
     }
@@ -238,7 +241,7 @@ TEST_F(D0TaskUploadTest, SubmissionSendsTheFilledSlotsInOrder)
     };
     for (const Case &c : failing) {
         SCOPED_TRACE(c.reply.body.toStdString());
-        server().setOverride(kSubmit, c.reply, c.reply.drop ? 2 : 1);
+        server().setOverride(kSubmit, c.reply, 1);
         screen->submitButton->tap();
         AlertView *confirm = expectAlert(QStringLiteral("温馨提示"), QStringLiteral("认真检查截图，确认提交"),
                                          {QStringLiteral("取消"), QStringLiteral("确定")});
@@ -250,6 +253,8 @@ TEST_F(D0TaskUploadTest, SubmissionSendsTheFilledSlotsInOrder)
         ASSERT_TRUE(waitForRequests(kSubmit, int(before) + 1));
         expectAlert(QString::fromUtf16(c.title), QString::fromUtf16(c.message), {QStringLiteral("确定")});
         AlertView::dismissAll();
+        settle();
+        EXPECT_EQ(server().requestsTo(kSubmit).size(), before + 1) << "one request per confirmation";
         EXPECT_EQ(screen->hud, nullptr);
         EXPECT_EQ(nav().topViewController(), screen);
     }

@@ -145,8 +145,10 @@ TEST_F(TaskGoingViewTest, PagingAdvancesOnlyOnAPageWithRows)
     server().setOverride(kMine, CannedReply::json(R"({"isOk":1,"res":[]})"), 1);
     pullUp(); // page 3 is empty: nothing changes
     EXPECT_EQ(list->task_count, 13);
-    server().setOverride(kMine, CannedReply::dropped(), 2);
+    server().setOverride(kMine, CannedReply::dropped(), 1);
+    const auto beforeDrop = server().requestsTo(kMine).size();
     pullUp(); // page 3 again, fails
+    EXPECT_EQ(server().requestsTo(kMine).size(), beforeDrop + 1) << "the dropped page is not sent again";
     AlertView *alert = AlertView::topAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "网络繁忙");

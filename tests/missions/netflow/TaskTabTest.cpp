@@ -86,13 +86,16 @@ TEST_F(TaskTabTest, FirstLoadAsksPnAndEachSelectionAsksPs)
 TEST_F(TaskTabTest, AFailedReloadKeepsTheCountsAndSaysSo)
 {
     auto tab = open();
-    server().setOverride(kCount, CannedReply::dropped(), 2);
+    server().setOverride(kCount, CannedReply::dropped(), 1);
+    const auto before = server().requestsTo(kCount).size();
     NotificationCenter::defaultCenter().post(QStringLiteral("TASK_View01"));
     AlertView *alert = waitForAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "网络繁忙");
     EXPECT_EQ(alert->message(), "请稍后操作");
     answered();
+    EXPECT_EQ(server().requestsTo(kCount).size(), before + 1) << "one reload on the wire";
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
     EXPECT_EQ(rowTexts(*tab, "count"), (QStringList{"0 单", "1 单", "1 单", "1 单"}));
 }
 
