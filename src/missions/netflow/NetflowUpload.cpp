@@ -76,8 +76,10 @@ UrlRequest request(const QString &url, const Form &form)
 
 QString publicAddress(const QString &url)
 {
-    const QString host = QStringLiteral("http://") + Settings::value(SettingKey::StoragePublicHost);
-    return url.startsWith(QLatin1Char('/')) ? host + url : host + QLatin1Char('/') + url;
+    // The storage scheme setting decides, as it does for the upload itself;
+    // the prefix ends in the one "/" that goes between host and path.
+    const QString prefix = Settings::storagePublicPrefix();
+    return url.startsWith(QLatin1Char('/')) ? prefix + url.mid(1) : prefix + url;
 }
 
 } // namespace NetflowUpload

@@ -34,8 +34,9 @@ Form build(const QString &fieldName, const QString &fileName, const QString &mim
 // headers and the 5 s time-out.
 UrlRequest request(const QString &url, const Form &form);
 
-// The stored file's public address: the bucket's public host (scheme and
-// host) and the storage reply's `url`, with one "/" between them.
+// The stored file's public address: the bucket's public host, under the
+// storage scheme setting, and the storage reply's `url`, with one "/"
+// between them.
 QString publicAddress(const QString &url);
 
 } // namespace NetflowUpload

@@ -337,10 +337,33 @@ TEST(NetflowUploadForm, DelimiterInsideThePictureGetsARandomBoundary)
     EXPECT_EQ(rq.method, QByteArray("POST"));
 }
 
-TEST(NetflowUploadForm, PublicAddressHasOneSlashBetweenHostAndUrl)
+// The public address follows the storage scheme setting, as the upload
+// does, with one "/" between the host and the reply's url.
+TEST(NetflowUploadForm, PublicAddressFollowsTheStorageSchemeWithOneSlash)
 {
-    Settings::setOverride(SettingKey::StoragePublicHost, QStringLiteral("img.example:8080"));
-    EXPECT_EQ(NetflowUpload::publicAddress(QStringLiteral("/uploads/a.jpg")), QStringLiteral("http://img.example:8080/uploads/a.jpg"));
-    EXPECT_EQ(NetflowUpload::publicAddress(QStringLiteral("uploads/a.jpg")), QStringLiteral("http://img.example:8080/uploads/a.jpg"));
+    struct Case {
+        const char *scheme; // nullptr: the default
+        const char *url;
+        const char *address;
+    };
+    const Case cases[] = {
+        {nullptr, "/uploads/a.jpg", "http://img.example:8080/uploads/a.jpg"},
+        {nullptr, "uploads/a.jpg", "http://img.example:8080/uploads/a.jpg"},
+        {"https", "/uploads/a.jpg", "https://img.example:8080/uploads/a.jpg"},
+        {"https", "uploads/a.jpg", "https://img.example:8080/uploads/a.jpg"},
+        {"HTTPS", "/a.jpg", "https://img.example:8080/a.jpg"},
+        {"ftp", "/a.jpg", "http://img.example:8080/a.jpg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.scheme ? c.scheme : "(default)") + " " + c.url);
+        Settings::clearOverrides();
+        Settings::setOverride(SettingKey::StoragePublicHost, QStringLiteral("img.example:8080"));
+        if (c.scheme)
+            Settings::setOverride(SettingKey::StorageScheme, QString::fromLatin1(c.scheme));
+        EXPECT_EQ(NetflowUpload::publicAddress(QString::fromLatin1(c.url)).toStdString(), c.address);
+        // The upload goes to the same scheme.
+        EXPECT_EQ(Settings::storageUploadUrl().section(QLatin1Char(':'), 0, 0),
+                  QString::fromLatin1(c.address).section(QLatin1Char(':'), 0, 0));
+    }
     Settings::clearOverrides();
 }
