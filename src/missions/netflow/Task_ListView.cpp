@@ -1,5 +1,6 @@
 #include "missions/netflow/Task_ListView.h"
 
+#include "common/VersionNumber.h"
 #include "common/road/Check_net.h"
 #include "common/road/NetworkCheck.h"
 #include "common/road/ScreenRequest.h"
@@ -536,7 +537,8 @@ void Task_ListView::time()
     note.soundName = QStringLiteral("ring");
     Application &app = Application::shared();
     const int types = NotificationType::Badge | NotificationType::Sound | NotificationType::Alert;
-    if (app.systemVersion().toDouble() >= 8.0) {
+    // Read as the launch reads it: "8.4.1" is 8.4, "10.0.2" is 10.0.
+    if (versionNumber(app.systemVersion()) >= 8.0) {
         app.registerUserNotificationSettings(types);
         app.registerForRemoteNotifications();
     } else {

@@ -12,6 +12,7 @@
 #include "platform/Reachability.h"
 #include "platform/RefreshHeader.h"
 #include "platform/ScheduledTimer.h"
+#include "platform/Settings.h"
 #include "platform/SystemSound.h"
 
 using namespace netflowlists;
@@ -127,17 +128,32 @@ TEST_F(TaskListRefreshTest, CellularQuestionGoesOnOnlyWhenTheMemberAgrees)
 
 TEST_F(TaskListRefreshTest, NewMissionsAlertByTheClientsState)
 {
+    // The background road registers for notifications by the OS version,
+    // read as the launch reads it ("8.4.1" is 8.4, not 0).
     struct Case {
         const char *name;
         bool background;
+        const char *version;
         int sounds;
         int notifications;
+        QStringList registrations;
     };
-    const Case cases[] = {{"active", false, 1, 0}, {"in the background", true, 0, 1}};
+    const QStringList newer{"settings:7", "remote"};
+    const QStringList older{"remote-types:7"};
+    const Case cases[] = {
+        {"active", false, "9.3", 1, 0, {}},
+        {"in the background", true, "9.3", 0, 1, newer},
+        {"in the background, 8.4.1", true, "8.4.1", 0, 1, newer},
+        {"in the background, 10.0.2", true, "10.0.2", 0, 1, newer},
+        {"in the background, 8.0", true, "8.0", 0, 1, newer},
+        {"in the background, 7.1.2", true, "7.1.2", 0, 1, older},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SystemSound::reset();
         LocalNotifications::reset();
+        Settings::setOverride(SettingKey::SystemVersion, QString::fromLatin1(c.version));
+        const qsizetype registered = Application::shared().notificationRegistrations().size();
         server().setOverride(kAvailable, CannedReply::json(kTwo), 1);
         auto list = open("YES");
         if (c.background)
@@ -158,6 +174,7 @@ TEST_F(TaskListRefreshTest, NewMissionsAlertByTheClientsState)
             EXPECT_EQ(LocalNotifications::shared().delivered()[0].alertBody, "新任务来了");
             EXPECT_EQ(LocalNotifications::shared().delivered()[0].soundName, "ring");
         }
+        EXPECT_EQ(Application::shared().notificationRegistrations().mid(registered), c.registrations);
         if (c.background)
             Application::shared().enterForeground();
         nav().popViewController(false);
