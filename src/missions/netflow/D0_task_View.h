@@ -22,6 +22,11 @@
 // A memory warning while the screen is covered releases its view; the
 // addresses and pictures of the screenshots already uploaded are kept and
 // come back in their slots when the view is built again.
+//
+// The screen is written in three files: D0_task_View.cpp (load, build,
+// rows, memory), D0_task_ViewSlots.cpp (slots, upload, submission) and
+// D0_task_ViewBars.cpp (top bar, tips, the Taobao hand-off, cancelling,
+// leaving, the alert handler).
 #include "platform/ViewController.h"
 
 #include <QByteArray>
