@@ -4,13 +4,13 @@
 #include "missions/netflow/D0_task_View.h"
 
 #include "common/DocumentFiles.h"
-#include "common/ServerLink.h"
 #include "common/road/ReplyEnvelope.h"
 #include "common/road/ScreenRequest.h"
 #include "common/views/TopBar.h"
 #include "common/views/previewPic.h"
 #include "missions/netflow/NetflowMissionDetail.h"
 #include "platform/AlertView.h"
+#include "platform/Application.h"
 #include "platform/ContentPresenter.h"
 #include "platform/Controls.h"
 #include "platform/Hud.h"
@@ -24,6 +24,7 @@
 #include "platform/Window.h"
 
 #include <QFile>
+#include <QUrl>
 
 namespace {
 
@@ -191,11 +192,16 @@ void D0_task_View::alertView_clickedButtonAtIndex(AlertView &alert, int buttonIn
 
 void D0_task_View::openTaobao()
 {
-    // Only the Taobao app is ever opened from here.
-    const QString address = NetflowMissionDetail::taobaoAddress(Task_Curr_type, board_str);
-    if (!address.startsWith(QLatin1String("taobao://"))
-        || !ServerLink::open(address, {QStringLiteral("taobao")}))
+    // The address is handed over as a tolerant parse keeps it: a space or a
+    // "|" in an affiliate link's query is escaped, not refused. Only the
+    // Taobao app is ever opened from here, and an address that does not
+    // parse at all opens nothing.
+    const QUrl url(NetflowMissionDetail::taobaoAddress(Task_Curr_type, board_str), QUrl::TolerantMode);
+    if (!url.isValid() || !url.toString(QUrl::FullyEncoded).startsWith(QLatin1String("taobao://"))) {
         qCWarning(lcMissions) << "not handed over: not a taobao:// address";
+        return;
+    }
+    Application::shared().openURL(url);
 }
 
 void D0_task_View::showAlert(const QString &message)

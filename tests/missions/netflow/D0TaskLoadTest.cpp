@@ -308,8 +308,8 @@ TEST_F(D0TaskLoadTest, KeywordRowCopiesAndOffersTheTaobaoHandOver)
 {
     struct Case {
         const char *record;
-        int tag;           // 0: the self-closing "复制成功"
-        const char *opened; // after "进入淘宝"
+        int tag;            // 0: the self-closing "复制成功"
+        const char *opened; // after "进入淘宝", as sent; nullptr: nothing opens
     };
     const Case cases[] = {
         {R"({"type":1,"searchWord":"雪纺连衣裙"})", 0, ""},
@@ -317,6 +317,12 @@ TEST_F(D0TaskLoadTest, KeywordRowCopiesAndOffersTheTaobaoHandOver)
         {R"({"type":6,"searchWord":"￥AbCd123￥"})", D0_task_View::kTaoPasswordTag, "taobao://"},
         {R"({"type":7,"searchWord":"https://s.click.taobao.com/t?e=1"})", D0_task_View::kTaoLinkTag,
          "taobao://s.click.taobao.com/t?e=1"},
+        // A space and a "|" in the query: handed over escaped.
+        {R"({"type":7,"searchWord":"https://s.click.taobao.com/t?e=a b|c&pid=mm_1"})", D0_task_View::kTaoLinkTag,
+         "taobao://s.click.taobao.com/t?e=a%20b%7Cc&pid=mm_1"},
+        // A host that no parse accepts: nothing opens.
+        {R"({"type":7,"searchWord":"https://s.click taobao.com/t?e=1"})", D0_task_View::kTaoLinkTag, nullptr},
+        {R"({"type":7,"searchWord":"https://[s.click.taobao.com/t"})", D0_task_View::kTaoLinkTag, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);
@@ -352,8 +358,12 @@ TEST_F(D0TaskLoadTest, KeywordRowCopiesAndOffersTheTaobaoHandOver)
             screen->rightTableView->selectRow({0, 1});
             ASSERT_NE(AlertView::topAlert(), nullptr);
             AlertView::topAlert()->tapButton(1);
-            ASSERT_EQ(Application::shared().openedURLs().size(), 1);
-            EXPECT_EQ(Application::shared().openedURLs()[0].toString().toStdString(), c.opened);
+            if (!c.opened) {
+                EXPECT_TRUE(Application::shared().openedURLs().isEmpty());
+            } else {
+                ASSERT_EQ(Application::shared().openedURLs().size(), 1);
+                EXPECT_EQ(Application::shared().openedURLs()[0].toString(QUrl::FullyEncoded).toStdString(), c.opened);
+            }
         }
         AlertView::dismissAll();
         nav().popToRootViewController(false);
