@@ -112,6 +112,7 @@ void Task_ListView::askDefault(std::function<void(bool answered)> next)
         .log(lcMissions, QStringLiteral("----默认账号---"))
         .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
         .onReply([self, next](const ReplyEnvelope &reply) {
+            self->m_defaultFailed = false;
             if (reply.hasRes()) {
                 const QJsonObject res = Json::object(reply.res());
                 if (res.contains(QStringLiteral("id")))
@@ -121,8 +122,9 @@ void Task_ListView::askDefault(std::function<void(bool answered)> next)
             }
             next(true);
         })
-        .onFailure([next](const HttpError &error) {
+        .onFailure([self, next](const HttpError &error) {
             qCInfo(lcMissions).noquote() << "----默认账号   error ----" + error.description();
+            self->m_defaultFailed = true;
             next(false);
         })
         .send();
@@ -473,16 +475,29 @@ void Task_ListView::RE_data()
         showNoNetworkAlert();
         return;
     }
-    auto self = sharedAs<Task_ListView>();
-    if (!hasDefaultAccount()) {
-        // Ask for the default account first, so the reload carries it.
-        askDefault([self](bool answered) {
-            if (answered)
-                self->reload();
-        });
+    // The default account is asked for once, as the list loads; a reload
+    // goes with what that gave (without accountId when it gave none).
+    reload();
+}
+
+void Task_ListView::pullReload()
+{
+    if (!m_defaultFailed || hasDefaultAccount()) {
+        RE_data();
         return;
     }
-    reload();
+    if (!Check_net::sharedManager().check_net()) {
+        showNoNetworkAlert();
+        return;
+    }
+    // The last getDefault failed: the member's pull asks again, so the
+    // reload carries the account; a failure shows its one alert and sends
+    // no reload.
+    auto self = sharedAs<Task_ListView>();
+    askDefault([self](bool answered) {
+        if (answered)
+            self->reload();
+    });
 }
 
 void Task_ListView::reload()
@@ -556,7 +571,7 @@ void Task_ListView::setupHeader()
             if (!self)
                 return;
             if (Check_net::sharedManager().check_net())
-                self->RE_data();
+                self->pullReload();
             else
                 showNoNetworkAlert();
             if (self->header)

@@ -96,6 +96,9 @@ private:
     // Asks getDefault, keeps the account it gives, then runs `next` (with
     // false after a failure, whose alert has been shown).
     void askDefault(std::function<void(bool answered)> next);
+    // A pull: asks for the default account again when its last request
+    // failed, then reloads.
+    void pullReload();
     void reload();
     void alertMember();
     void sendTake(const netflow::AvailableEntry &entry);
@@ -105,4 +108,6 @@ private:
 
     QPointer<AlertView> m_noNetworkAlert;
     QPointer<AlertView> m_cellularAlert;
+    // The last getDefault of this list failed (ticks do not ask again).
+    bool m_defaultFailed = false;
 };

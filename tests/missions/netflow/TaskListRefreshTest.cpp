@@ -231,3 +231,94 @@ TEST_F(TaskListRefreshTest, AFailedReloadKeepsTheList)
     EXPECT_EQ(list->able_task_count, before);
     EXPECT_EQ(Hud::hudOver(list->view()), nullptr);
 }
+
+// The default account is asked for once per list: ticks reload with what
+// that gave, whether it named no account or failed, and show no alert of
+// their own.
+TEST_F(TaskListRefreshTest, TicksNeverAskForTheDefaultAccountAgain)
+{
+    struct Case {
+        const char *name;
+        testserver::CannedReply reply;
+        int times; // -1: the server's state, every time; 1: a fault, once
+        bool alertAtLoad;
+        int loadsAtOpen;
+    };
+    const Case cases[] = {
+        {"no default account", CannedReply::json(R"({"isOk":1})"), -1, false, 1},
+        {"getDefault dropped", CannedReply::dropped(), 1, true, 0},
+        {"getDefault refused", CannedReply::statusPage(500), 1, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearLog();
+        server().setOverride(kDefault, c.reply, c.times);
+        auto list = open("YES");
+        ASSERT_EQ(server().requestsTo(kDefault).size(), 1);
+        EXPECT_EQ(server().requestsTo(kAvailable).size(), c.loadsAtOpen);
+        if (c.alertAtLoad) {
+            ASSERT_NE(AlertView::topAlert(), nullptr);
+            EXPECT_EQ(AlertView::topAlert()->title(), "网络繁忙");
+            EXPECT_EQ(AlertView::topAlert()->message(), "请重新操作");
+        } else {
+            EXPECT_EQ(AlertView::topAlert(), nullptr);
+        }
+        AlertView::dismissAll();
+
+        tick();
+        tick();
+        tick();
+        EXPECT_EQ(server().requestsTo(kDefault).size(), 1) << "no tick asks for the account";
+        EXPECT_EQ(AlertView::topAlert(), nullptr);
+        const auto loads = server().requestsTo(kAvailable);
+        ASSERT_EQ(loads.size(), c.loadsAtOpen + 3);
+        for (const auto &rq : loads)
+            EXPECT_FALSE(rq.hasForm("accountId"));
+        nav().popViewController(false);
+        answered();
+    }
+}
+
+// After a failed getDefault only the member's pull asks again: a failure
+// brings one alert and no reload; an answer gives the reload its account,
+// and the ticks that follow keep it.
+TEST_F(TaskListRefreshTest, AfterAFailedDefaultRequestOnlyAPullAsksAgain)
+{
+    server().setOverride(kDefault, CannedReply::dropped(), 1);
+    auto list = open("YES");
+    ASSERT_NE(AlertView::topAlert(), nullptr);
+    AlertView::dismissAll();
+    auto pull = [&] {
+        list->header->beginRefreshing();
+        advance(2000);
+        answered();
+        answered();
+    };
+
+    server().setOverride(kDefault, CannedReply::dropped(), 1);
+    pull();
+    EXPECT_EQ(server().requestsTo(kDefault).size(), 2);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
+    ASSERT_NE(AlertView::topAlert(), nullptr);
+    EXPECT_EQ(AlertView::topAlert()->title(), "网络繁忙");
+    EXPECT_TRUE(server().requestsTo(kAvailable).isEmpty()) << "no reload after a failed getDefault";
+    AlertView::dismissAll();
+
+    tick();
+    EXPECT_EQ(server().requestsTo(kDefault).size(), 2);
+    EXPECT_EQ(AlertView::topAlert(), nullptr);
+
+    pull();
+    EXPECT_EQ(server().requestsTo(kDefault).size(), 3);
+    ASSERT_EQ(server().requestsTo(kAvailable).size(), 2);
+    EXPECT_FALSE(server().requestsTo(kAvailable).last().formValue("accountId").isEmpty());
+    EXPECT_GT(list->able_task_count, 0);
+
+    tick();
+    pull();
+    EXPECT_EQ(server().requestsTo(kDefault).size(), 3) << "the account is known now";
+    const auto loads = server().requestsTo(kAvailable);
+    ASSERT_EQ(loads.size(), 4);
+    EXPECT_EQ(loads[3].formValue("accountId"), loads[2].formValue("accountId"));
+    EXPECT_EQ(AlertView::topAlert(), nullptr);
+}
