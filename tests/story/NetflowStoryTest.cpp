@@ -29,9 +29,11 @@
 #include "platform/UrlConnection.h"
 #include "platform/Window.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 class NetflowStoryTest : public AppFixture
 {
@@ -173,6 +175,17 @@ TEST_F(NetflowStoryTest, TakeDoSubmitAndFollowTheMission)
     EXPECT_TRUE(ContentPresenter::shared().isShown()) << "the one-time tip of the first visit";
     saveShot("netflow-03-tip");
     ContentPresenter::shared().tapClose();
+    idle();
+
+    // The keyword row puts the search word on the desktop's clipboard; the
+    // member pastes it into another program's search field.
+    ASSERT_FALSE(screen->board_str.isEmpty());
+    screen->rightTableView->selectRow({0, 1});
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QTest::keySequence(&elsewhere, QKeySequence::Paste);
+    EXPECT_EQ(elsewhere.text(), screen->board_str);
+    advance(1500); // "复制成功" closes by itself
     idle();
 
     const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkCyan, Qt::magenta, Qt::darkYellow,
