@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest
   dbus dbus-daemon gnome-keyring libsecret-tools
   xvfb xauth fonts-wqy-microhei curl
+  qt6-translations-l10n
 )
 
 missing=()

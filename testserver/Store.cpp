@@ -372,4 +372,11 @@ std::optional<QPair<QByteArray, QByteArray>> Store::file(const QString &path)
     return qMakePair(q.value(0).toString().toLatin1(), q.value(1).toByteArray());
 }
 
+bool Store::hasFile(const QString &path)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    exec(q, QStringLiteral("SELECT 1 FROM stored_files WHERE path = ?"), {path});
+    return q.next();
+}
+
 } // namespace testserver

@@ -90,6 +90,7 @@ public:
 
     void putFile(const QString &path, const QByteArray &contentType, const QByteArray &data);
     std::optional<QPair<QByteArray, QByteArray>> file(const QString &path); // content type, bytes
+    bool hasFile(const QString &path);
 
 private:
     bool exec(QSqlQuery &q, const QString &sql, const QVariantList &args = {});

@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -209,6 +210,7 @@ struct TestServer::Private {
     void deliver(QTcpSocket *socket, const CannedReply &reply);
 
     Reply apiRequest(const RecordedRequest &rq);
+    Reply withCurrentStorageAddresses(Reply reply);
     Reply adminRequest(const RecordedRequest &rq);
     Reply storageRequest(const RecordedRequest &rq);
 
@@ -327,7 +329,7 @@ void TestServer::Private::handle(const QHttpServerRequest &request, QTcpSocket *
             overrides.erase(it);
         deliver(socket, canned);
     } else {
-        write(socket, onStorage ? storageRequest(rq) : apiRequest(rq));
+        write(socket, onStorage ? storageRequest(rq) : withCurrentStorageAddresses(apiRequest(rq)));
     }
     if (afterRequest)
         afterRequest(rq);
@@ -495,6 +497,43 @@ Reply TestServer::Private::storageRequest(const RecordedRequest &rq)
         return storageError(404, QStringLiteral("file not found"));
     }
     return storageError(404, QStringLiteral("not found"));
+}
+
+// Addresses of stored files, on their way out of the API port. The client
+// forms a stored picture's public address from the storage host of the
+// moment and the upload's `url` (so "http://127.0.0.1:<port>//uploads/..."
+// after the prefix's own slash) and sends it back in later requests, where
+// it is kept as sent. The storage port is picked anew on every start, so an
+// address kept from an earlier run names a port nobody listens on any more.
+// Every reply of the API port therefore gives each loopback address of a
+// file this server stores with this run's storage host and one slash
+// between host and path. Canned replies go out as the test wrote them.
+Reply TestServer::Private::withCurrentStorageAddresses(Reply reply)
+{
+    if (!reply.body.contains("uploads/"))
+        return reply;
+    static const QRegularExpression address(
+        QStringLiteral(R"(http://(?:127\.0\.0\.1|localhost):\d{1,5}/+(uploads/[^"'\s\\<>?#]+))"));
+    const QString text = QString::fromUtf8(reply.body);
+    QString rewritten;
+    qsizetype copied = 0;
+    bool changed = false;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString path = QLatin1Char('/') + m.captured(1);
+        if (!store.hasFile(path))
+            continue;
+        const QString current = QStringLiteral("http://") + q->storageHost() + path;
+        rewritten += QStringView(text).mid(copied, m.capturedStart() - copied);
+        rewritten += current;
+        copied = m.capturedEnd();
+        changed = changed || current != m.captured(0);
+    }
+    if (!changed)
+        return reply;
+    rewritten += QStringView(text).mid(copied);
+    reply.body = rewritten.toUtf8();
+    return reply;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +43,29 @@ std::shared_ptr<ApplicationDelegate> Application::createDelegate(const QString &
     return f ? f() : nullptr;
 }
 
+bool Application::installQtTranslations()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                          folder)) {
+        qCWarning(lcPlatform) << "Qt's Chinese translation not found in" << folder;
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
 int Application::main(int argc, char **argv, const QString &delegateClassName)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("taskapp"));
+    installQtTranslations();
     const QStringList args = QApplication::arguments();
     int width = 375, height = 667;
     for (int i = 1; i + 1 < args.size(); ++i) {

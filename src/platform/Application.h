@@ -45,6 +45,10 @@ public:
     using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
     static void registerDelegateClass(const QString &name, DelegateFactory factory);
     static std::shared_ptr<ApplicationDelegate> createDelegate(const QString &name);
+    // Installs Qt's own Chinese translation (the texts of Qt's dialogs, such
+    // as the photo picker's file dialog), whatever the desktop's language;
+    // once per process. False when the translation is not installed.
+    static bool installQtTranslations();
 
     ApplicationDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }

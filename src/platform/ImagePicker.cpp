@@ -1,12 +1,19 @@
 #include "platform/ImagePicker.h"
 
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Log.h"
+#include "platform/Window.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLayout>
 #include <QPointer>
+#include <QStandardPaths>
 #include <deque>
 
 namespace {
@@ -33,12 +40,39 @@ bool interactive()
            && QGuiApplication::platformName() != QLatin1String("minimal");
 }
 
+// The member's pictures: the Pictures folder when there is one, else home.
+QString startFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+// Picture files this build can decode; the dialog matches the suffixes in
+// either case (a camera's "IMG_0001.JPG" too).
+QString pictureFilter()
+{
+    static const char *const kPictureFormats[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp", "heic"};
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char *format : kPictureFormats) {
+        if (readable.contains(QByteArray(format)))
+            patterns.append(QStringLiteral("*.") + QLatin1String(format));
+    }
+    return QStringLiteral("图片 (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 } // namespace
 
 ImagePicker::ImagePicker() = default;
 
 ImagePicker::~ImagePicker()
 {
+    // The picker goes while its dialog is still up (the screen that
+    // presented it, or the window, went first): the dialog goes with it and
+    // nobody hears of it.
+    closeFileDialog();
     state().presented.removeAll(QPointer<ImagePicker>(this));
     state().presented.removeAll(QPointer<ImagePicker>());
 }
@@ -109,24 +143,90 @@ void ImagePicker::deliverQueued()
 
 void ImagePicker::openFileDialog()
 {
-    auto *dialog = new QFileDialog(view(), QStringLiteral("照片"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own over the phone window (never a child of the
+    // picker's view, which may go first), modal to it, at most its size.
+    Window *window = qobject_cast<Window *>(view()->window());
+    if (!window)
+        window = Application::shared().keyWindow();
+    const QSize phone = window ? window->size() : Window::screenSize();
+
+    auto *dialog = new QFileDialog(window, QStringLiteral("照片"));
+    m_dialog = dialog;
+    // Qt's own dialog on every desktop, so that it is the same dialog in
+    // Chinese at the phone's width everywhere (a desktop's native one
+    // takes neither).
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Picking a picture creates, renames or deletes nothing.
+    dialog->setOption(QFileDialog::ReadOnly);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    auto self = sharedAs<ImagePicker>();
-    QObject::connect(dialog, &QFileDialog::fileSelected, this, [self](const QString &path) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            qCWarning(lcPlatform) << "picked file is not a picture:" << reader.errorString();
-            self->cancel();
-            return;
-        }
-        self->pickImage(image);
-    });
-    QObject::connect(dialog, &QFileDialog::rejected, this, [self] { self->cancel(); });
+    dialog->setViewMode(QFileDialog::List);
+    dialog->setNameFilter(pictureFilter());
+    dialog->setDirectory(startFolder());
+    // Narrow margins let the dialog's controls fit a 320-point phone; its
+    // own minimum never makes it wider than the phone window.
+    if (QLayout *layout = dialog->layout()) {
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(phone));
+    dialog->setMaximumSize(phone);
+    dialog->resize(phone.width(), qMax(dialog->minimumHeight(), phone.height() * 4 / 5));
+    QObject::connect(dialog, &QDialog::finished, this, &ImagePicker::fileDialogFinished);
     dialog->open();
+}
+
+void ImagePicker::closeFileDialog()
+{
+    QFileDialog *dialog = m_dialog;
+    m_dialog = nullptr;
+    if (!dialog)
+        return;
+    dialog->disconnect(this);
+    dialog->hide();
+    // On a later turn: the dialog may be in the middle of an event of its own.
+    dialog->deleteLater();
+}
+
+void ImagePicker::fileDialogFinished(int result)
+{
+    QPointer<QFileDialog> dialog = m_dialog;
+    m_dialog = nullptr;
+    if (!dialog)
+        return;
+    const QString path = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    dialog->disconnect(this);
+    // The dialog is still inside its own done(); it goes once that returns.
+    dialog->deleteLater();
+    // The delegate hears of the choice on the next turn, after the dialog is
+    // through with itself. The call is posted to the application, not to
+    // the picker, so the delegate may release the picker; a picker that has
+    // gone by then hears nothing.
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak, path] {
+            if (auto self = std::static_pointer_cast<ImagePicker>(weak.lock()))
+                self->deliverFile(path);
+        },
+        Qt::QueuedConnection);
+}
+
+void ImagePicker::deliverFile(const QString &path)
+{
+    if (path.isEmpty()) {
+        cancel();
+        return;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qCWarning(lcPlatform) << "picked file is not a picture:" << reader.errorString();
+        cancel();
+        return;
+    }
+    pickImage(image);
 }
 
 void ImagePicker::pickImage(const QImage &image)
@@ -145,6 +245,8 @@ void ImagePicker::finish(std::optional<QImage> image)
         return;
     m_finished = true;
     state().presented.removeAll(QPointer<ImagePicker>(this));
+    // A choice made on the picker itself ends the dialog too.
+    closeFileDialog();
     auto self = sharedAs<ImagePicker>(); // alive while the delegate runs
     if (image) {
         if (didFinishPickingImage)

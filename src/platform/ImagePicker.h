@@ -11,9 +11,12 @@
 #include "platform/ViewController.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+class QFileDialog;
 
 class ImagePicker : public ViewController
 {
@@ -54,7 +57,8 @@ public:
     static void setNextCancel();
     static int queuedResults();
     // false: never open a file dialog (the default on the offscreen
-    // platform); the picker waits for the seam.
+    // platform); the picker waits for the seam. true: the picker opens the
+    // real file dialog, which works on the offscreen platform too.
     static void setInteractive(bool interactive);
     // The picker on screen (presented and not finished), if any.
     static ImagePicker *presentedPicker();
@@ -64,6 +68,9 @@ public:
 private:
     void deliverQueued();
     void openFileDialog();
+    void fileDialogFinished(int result);
+    void closeFileDialog();
+    void deliverFile(const QString &path);
     void finish(std::optional<QImage> image);
 
     SourceType m_sourceType = SourceType::PhotoLibrary;
@@ -71,4 +78,8 @@ private:
     bool m_allowsEditing = false;
     bool m_finished = false;
     bool m_started = false;
+    // The open file dialog. A window of its own over the phone window,
+    // owned by this picker: it never holds the picker alive, and whichever
+    // of the two ends first, the dialog goes exactly once.
+    QPointer<QFileDialog> m_dialog;
 };

@@ -6,6 +6,8 @@
 // mission list. Screenshots of each screen go to build/screenshots.
 #include "ShopFixture.h"
 
+#include "support/FileDialogs.h"
+
 #include "app/AppDelegate.h"
 #include "app/HWTabBarViewController.h"
 #include "home/HWHomeViewController.h"
@@ -85,10 +87,18 @@ TEST_F(ShopStoryTest, FromNoAccountToTheNetflowList)
     auto binding = top<TaoBao_info_View>();
     ASSERT_TRUE(binding);
     binding->taobao_name_text->typeText(QStringLiteral("tb_story_buyer"));
+    // The member picks the screenshot's file in the real file dialog.
     const QImage screenshot = smallPicture(QColor(255, 106, 0));
-    ImagePicker::setNextPick(screenshot);
+    QTemporaryDir pictures;
+    const QString screenshotFile = pictures.filePath(QStringLiteral("credit.png"));
+    ASSERT_TRUE(screenshot.save(screenshotFile));
+    ImagePicker::setInteractive(true);
     binding->btn_new->tap();
+    ASSERT_TRUE(pickThroughFileList(screenshotFile));
     ASSERT_TRUE(waitUntil([&] { return binding->btn_new->image().size() == screenshot.size(); }));
+    const QColor shown = binding->btn_new->image().pixelColor(160, 45); // in the coloured band
+    EXPECT_LT(qAbs(shown.red() - 255) + qAbs(shown.green() - 106) + shown.blue(), 20) << "the picked file's picture";
+    EXPECT_FALSE(fileDialogShown());
     EXPECT_EQ(Hud::hudOver(binding->view()), nullptr);
     saveShot(QStringLiteral("story_shop_03_binding_uploaded"));
 

@@ -5,6 +5,7 @@
 // it; cancel another with a reason; complain about the finished one.
 // Screenshots of each step go to build/screenshots.
 #include "support/AppFixture.h"
+#include "support/FileDialogs.h"
 
 #include "app/HWTabBarViewController.h"
 #include "common/road/Url.h"
@@ -183,13 +184,26 @@ TEST_F(BuyerShowStoryTest, ReserveSubmitCancelAndComplain)
     prompt->tapButton(1);
     auto photos = top<ZPView>(*hallNav);
     ASSERT_TRUE(photos);
+    // The member picks the photo's file in the real file dialog.
     QImage picture(300, 300, QImage::Format_RGB32);
     picture.fill(QColor(90, 160, 220));
-    ImagePicker::setNextPick(picture);
+    const QString photoFile = m_dbDir.filePath("me.png");
+    ASSERT_TRUE(picture.save(photoFile));
+    ImagePicker::setInteractive(true);
     photos->btn();
+    ASSERT_TRUE(pickThroughFileDialog(photoFile));
     ASSERT_TRUE(waitUntil([&] { return AlertView::topAlert() && AlertView::topAlert()->title() == "上传成功"; }));
     AlertView *uploaded = AlertView::topAlert();
     ASSERT_TRUE(waitUntil([&] { return photos->tiles().size() == 1; }));
+    // The tile shows the stored copy of the picked file.
+    ASSERT_TRUE(waitUntil([&] {
+        auto *tile = photos->view()->findChild<Button *>("tile");
+        if (!tile || tile->image().isNull())
+            return false;
+        const QColor shown = tile->image().pixelColor(tile->image().rect().center());
+        return qAbs(shown.red() - 90) + qAbs(shown.green() - 160) + qAbs(shown.blue() - 220) < 20;
+    }));
+    EXPECT_FALSE(fileDialogShown());
     uploaded->tapButton(0);
     hallNav->popViewController(false);
     ASSERT_EQ(top<BD_WWView>(*hallNav), join);

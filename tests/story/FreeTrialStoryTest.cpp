@@ -4,6 +4,7 @@
 // "我的参与", prove the browsing with seven screenshots, then the order with
 // its number, then the five-star review. Screenshots go to build/screenshots.
 #include "support/AppFixture.h"
+#include "support/FileDialogs.h"
 
 #include "app/HWTabBarViewController.h"
 #include "common/road/Url.h"
@@ -107,11 +108,22 @@ protected:
     }
 
     // Fills slot `i` of the detail through the photo library and the storage.
-    void fill(NewSubSkView &s, int i)
+    // throughDialog: the member picks the screenshot's file in the real file
+    // dialog; otherwise the picker hands over the picture itself.
+    void fill(NewSubSkView &s, int i, bool throughDialog = false)
     {
-        ImagePicker::setNextPick(screenshotPicture(i));
-        s.conllectionView->selectItem(i);
+        if (throughDialog) {
+            const QString file = m_dbDir.filePath(QStringLiteral("screenshot%1.png").arg(i + 1));
+            ASSERT_TRUE(screenshotPicture(i).save(file));
+            ImagePicker::setInteractive(true);
+            s.conllectionView->selectItem(i);
+            ASSERT_TRUE(pickThroughFileDialog(file));
+        } else {
+            ImagePicker::setNextPick(screenshotPicture(i));
+            s.conllectionView->selectItem(i);
+        }
         ASSERT_TRUE(waitUntil([&] { return !s.imageUrlArr.at(i).isEmpty(); }, 15000));
+        ImagePicker::setInteractive(false);
         settle();
     }
 
@@ -214,7 +226,8 @@ TEST_F(FreeTrialStoryTest, ApplyGetDrawnAndProveBrowsingOrderAndReview)
     // Browsing: seven screenshots.
     EXPECT_EQ(detail->btn->title(), "提交任务");
     for (int i = 0; i < 7; ++i)
-        fill(*detail, i);
+        fill(*detail, i, i == 0);
+    EXPECT_FALSE(fileDialogShown());
     detail->tabview->verticalScrollBar()->setValue(detail->tabview->verticalScrollBar()->maximum());
     saveShot("freetrial-05-browsing");
     submit(*detail, "提交成功,请等待审核");

@@ -5,6 +5,7 @@
 // under "待审核的任务"; the server approves it and "审核通过的任务" lists
 // it; a rejected one shows its remarks. Screenshots go to build/screenshots.
 #include "support/AppFixture.h"
+#include "support/FileDialogs.h"
 
 #include "app/HWTabBarViewController.h"
 #include "common/road/Url.h"
@@ -28,9 +29,11 @@
 #include "platform/UrlConnection.h"
 #include "platform/Window.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 class NetflowStoryTest : public AppFixture
 {
@@ -174,21 +177,48 @@ TEST_F(NetflowStoryTest, TakeDoSubmitAndFollowTheMission)
     ContentPresenter::shared().tapClose();
     idle();
 
+    // The keyword row puts the search word on the desktop's clipboard; the
+    // member pastes it into another program's search field.
+    ASSERT_FALSE(screen->board_str.isEmpty());
+    screen->rightTableView->selectRow({0, 1});
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QTest::keySequence(&elsewhere, QKeySequence::Paste);
+    EXPECT_EQ(elsewhere.text(), screen->board_str);
+    advance(1500); // "复制成功" closes by itself
+    idle();
+
     const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkCyan, Qt::magenta, Qt::darkYellow,
                               Qt::gray, Qt::darkRed, Qt::darkBlue};
     ASSERT_LE(screen->slotButtons.size(), std::size(colours));
+    // The first slot's screenshot is a file the member picks in the real
+    // file dialog; the picker hands over the others itself.
+    const QString firstShot = m_dbDir.filePath("shot1.png");
+    ASSERT_TRUE(picture(colours[0]).save(firstShot));
     for (size_t slot = 0; slot < screen->slotButtons.size(); ++slot) {
-        ImagePicker::setNextPick(picture(colours[slot]));
-        screen->slotButtons[slot]->tap();
+        if (slot == 0) {
+            ImagePicker::setInteractive(true);
+            screen->slotButtons[slot]->tap();
+            ASSERT_TRUE(pickThroughFileDialog(firstShot));
+        } else {
+            ImagePicker::setNextPick(picture(colours[slot]));
+            screen->slotButtons[slot]->tap();
+        }
         ASSERT_TRUE(waitUntil([] { return ImagePicker::queuedResults() == 0 && !ImagePicker::presentedPicker(); }));
+        ImagePicker::setInteractive(false);
         ASSERT_TRUE(waitUntil([&] { return UrlConnection::liveCount() == 0 && !screen->hud; }));
     }
+    EXPECT_FALSE(fileDialogShown());
     ASSERT_TRUE(waitUntil([&] {
         for (const auto &b : screen->slotButtons)
             if (b->image().isNull())
                 return false;
         return true;
     }));
+    // The first slot shows the stored copy of the picked file.
+    const QImage shown = screen->slotButtons[0]->image();
+    const QColor centre = shown.pixelColor(shown.rect().center());
+    EXPECT_LT(qAbs(centre.red() - 255) + centre.green() + centre.blue(), 20) << "red, as the file";
     idle();
     saveShot("netflow-04-filled");
 

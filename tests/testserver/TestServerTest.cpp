@@ -20,10 +20,18 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 using testserver::CannedReply;
 using testserver::TestServer;
@@ -580,4 +588,71 @@ TEST_F(TestServerTest, SmsCodesAreRateLimitedAndVoidAfterWrongGuesses)
         EXPECT_EQ(client.post(c.takePath, c.takeForm(code)).json().value("isOk").toInt(), 0)
             << "void after three wrong guesses";
     }
+}
+
+// A stored picture outlives the server: started again on the same database,
+// on another storage port (the old one is taken), the server hands back
+// every address of a file it stores with its own storage host and one slash
+// after it, and serves the file there. Other addresses go back as sent.
+TEST(StoredAddressTest, StoredPicturesSurviveARestartOnTheSameDatabase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("server.sqlite");
+    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(700, 'r');
+    const QString foreign = "http://img.example.com/uploads/elsewhere.jpg";
+    auto photos = [](Client &client) {
+        QStringList imgs;
+        for (const QJsonValue &p : client.post("/UserProfileController/listPhotos", {}).json().value("res").toArray())
+            imgs << p.toObject().value("img").toString();
+        return imgs;
+    };
+
+    QString url;
+    quint16 oldPort = 0;
+    {
+        TestServer first(database);
+        first.requireSession = false;
+        ASSERT_TRUE(first.start()) << first.errorString().toStdString();
+        first.clearPhotos();
+        Client client(first);
+        const QJsonObject signature = client.post("/CommonController/saveFileSignature?fileType=Img", {}).json();
+        const Result stored = client.upload(signature.value("policy").toString().toLatin1(),
+                                            signature.value("signature").toString().toLatin1(), &jpeg);
+        ASSERT_EQ(stored.status, 200);
+        url = stored.json().value("url").toString();
+        ASSERT_TRUE(url.startsWith("/uploads/")) << "the storage's own shape: a path from the bucket's root";
+
+        // The addresses the client forms: the public prefix with its slash
+        // and the url (two slashes), and the netflow screen's host and url.
+        const QString host = "http://" + first.storageHost();
+        const QString notStored = host + "/uploads/20200101/none.jpg";
+        for (const QString &address : {host + "/" + url, host + url, foreign, notStored})
+            ASSERT_EQ(client.post("/UserProfileController/updateUserPhotos", Client::form({{"addPhotos", address}}))
+                          .json()
+                          .value("isOk")
+                          .toInt(),
+                      1);
+        EXPECT_EQ(photos(client), (QStringList{host + url, host + url, foreign, notStored}));
+        EXPECT_EQ(client.get(host + url).body, jpeg);
+        oldPort = first.storagePort();
+    }
+
+    QTcpServer squatter; // another program now holds the old storage port
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, oldPort));
+    TestServer second(database);
+    second.requireSession = false;
+    ASSERT_TRUE(second.start()) << second.errorString().toStdString();
+    ASSERT_NE(second.storagePort(), oldPort);
+    Client client(second);
+    const QString current = "http://" + second.storageHost() + url;
+    const QStringList imgs = photos(client);
+    ASSERT_EQ(imgs.size(), 4);
+    EXPECT_EQ(imgs.mid(0, 2), (QStringList{current, current}));
+    EXPECT_EQ(imgs[2], foreign);
+    EXPECT_TRUE(imgs[3].endsWith(":" + QString::number(oldPort) + "/uploads/20200101/none.jpg"))
+        << "an address of no stored file is left alone";
+    const Result served = client.get(current);
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, jpeg);
 }
