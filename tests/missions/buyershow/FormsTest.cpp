@@ -8,8 +8,6 @@
 #include "platform/PickerView.h"
 #include "platform/TextView.h"
 
-namespace bp = buyershow::path;
-
 class FormsTest : public BuyerShowFixture
 {
 protected:

@@ -16,7 +16,7 @@
 #include "platform/TableView.h"
 
 namespace {
-const QString kHall = buyershow::path::availableMissions;
+const QString kHall = bp::availableMissions;
 
 QByteArray missions(int from, int count)
 {

@@ -11,7 +11,7 @@
 #include "platform/Window.h"
 
 namespace {
-const QString kSearch = buyershow::path::searchAccepts;
+const QString kSearch = bp::searchAccepts;
 
 QByteArray rows(int from, int count, const char *status = "待下单")
 {

@@ -8,8 +8,6 @@
 #include "platform/PickerView.h"
 #include "shopaccounts/ZPView.h"
 
-namespace bp = buyershow::path;
-
 class ReservationTest : public BuyerShowFixture
 {
 protected:

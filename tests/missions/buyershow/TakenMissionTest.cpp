@@ -11,8 +11,6 @@
 #include "platform/Pasteboard.h"
 #include "platform/TableView.h"
 
-namespace bp = buyershow::path;
-
 class TakenMissionTest : public BuyerShowFixture
 {
 protected:
