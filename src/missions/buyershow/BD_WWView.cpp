@@ -125,7 +125,8 @@ void BD_WWView::QqHao()
             const QJsonArray numbers = Json::array(reply.res());
             self->Qq_arr = {kQQPrompt};
             for (const QJsonValue &n : numbers) {
-                const QString qq = Json::text(n);
+                // Every digit of a long number, never an exponent.
+                const QString qq = Json::idText(n);
                 if (!qq.isEmpty())
                     self->Qq_arr << qq;
             }

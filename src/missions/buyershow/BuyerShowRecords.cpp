@@ -23,6 +23,15 @@ std::optional<QString> optionalText(const QJsonObject &o, const QString &key)
     return Json::text(v);
 }
 
+// A number the member copies and types elsewhere (a QQ number): every digit.
+std::optional<QString> optionalDigits(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (!isScalar(v))
+        return std::nullopt;
+    return Json::idText(v);
+}
+
 } // namespace
 
 QList<BuyerShowMission> BuyerShowMission::listFrom(const QJsonValue &res)
@@ -83,7 +92,7 @@ BuyerShowMissionDetail BuyerShowMissionDetail::from(const QJsonValue &res)
     for (const char *key : {"buyerWangwang", "itemPrice", "sellerQQ", "compareItemNum", "viewTimeMinute",
                             "viewOtherNum", "chattingType", "basicBonus", "sendBack"}) {
         const QString k = QString::fromLatin1(key);
-        if (auto text = optionalText(o, k))
+        if (auto text = k == QStringLiteral("sellerQQ") ? optionalDigits(o, k) : optionalText(o, k))
             d.m_values.insert(k, *text);
     }
     return d;

@@ -100,6 +100,7 @@ TEST_F(TakenMissionTest, CodesAndValuesByTheirTables)
         {"half a range", R"({"detail":{"startSearchPrice":10}})", 1, 5, ""},
         {"quick search is always offered", R"({})", 1, 2, "复制搜索关键字"},
         {"sellerQQ null", R"({"sellerQQ":null})", 1, 4, ""},
+        {"sellerQQ as a long number", R"({"sellerQQ":1000000000000000})", 1, 4, "1000000000000000"},
         {"buyerWangwang of another type", R"({"buyerWangwang":{"a":1}})", 3, 2, ""},
     };
     for (const auto &c : cases) {
