@@ -91,8 +91,8 @@ void BD_WWView::TBHao()
             self->accounts.clear();
             self->test_Tb_num = 0;
             for (const QJsonValue &element : Json::array(reply.res())) {
-                const QJsonValue status = Json::at(element, QStringLiteral("status"));
-                if (!status.isDouble() || Json::text(status) != QLatin1String("2"))
+                // Approved: the status's decimal text is "2", a number or a text.
+                if (Json::text(Json::at(element, QStringLiteral("status"))) != QLatin1String("2"))
                     continue;
                 const QString id = Json::idText(Json::at(element, QStringLiteral("id")));
                 if (id.isEmpty())

@@ -190,8 +190,13 @@ TEST_F(ReservationTest, MissingBindingsAndHostileLists)
         int accountRows, qqRows;
         bool alert;
     } cases[] = {
-        {"no approved account", R"({"res":[{"id":1,"name":"a","status":1},{"id":2,"name":"b","status":"2"}]})", {}, 1,
-         2, true},
+        {"no approved account",
+         R"({"res":[{"id":1,"name":"a","status":1},{"id":2,"name":"b","status":"02"},{"id":3,"name":"c","status":2.5}]})",
+         {},
+         1,
+         2,
+         true},
+        {"status as the text 2", R"({"res":[{"id":2,"name":"b","status":"2"}]})", {}, 2, 2, false},
         {"no QQ number", R"({"res":[{"id":1,"name":"a","status":2}]})", R"({"res":[]})", 2, 1, true},
         {"QQ list missing", R"({"res":[{"id":1,"name":"a","status":2}]})", R"({"isOk":0})", 2, 1, true},
         {"hostile elements", R"({"res":[null,{"id":null,"name":"x","status":2},{"id":5,"status":2.0}]})",
