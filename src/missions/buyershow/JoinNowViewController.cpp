@@ -140,7 +140,9 @@ void JoinNowViewController::check_buy_task(int page)
                     for (auto &list : self->lists)
                         list.clear();
                 self->lists[size_t(tab)] += rows;
-                if (!rows.isEmpty())
+                // A first page replaced the lists, listed rows or not; a
+                // later one counts only when it brought rows.
+                if (page == 1 || !rows.isEmpty())
                     self->pn = QString::number(page);
                 self->tabview->reloadData();
                 self->sip();
