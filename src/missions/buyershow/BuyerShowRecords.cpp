@@ -43,6 +43,8 @@ QList<BuyerShowMission> BuyerShowMission::listFrom(const QJsonValue &res)
         const QJsonObject o = element.toObject();
         BuyerShowMission m;
         m.id = Json::idText(o.value(QStringLiteral("id")));
+        if (m.id.isEmpty())
+            continue; // nothing to reserve it by
         m.basicBonus = Json::fen(o.value(QStringLiteral("basicBonus")));
         m.sendBack = Json::text(o.value(QStringLiteral("sendBack")));
         m.itemPrice = Json::fen(o.value(QStringLiteral("itemPrice")));
