@@ -168,9 +168,10 @@ QWidget *SubBuyView2::cell(int section, int row)
     c->one_lab->setText(title);
     c->one_lab->setFont(ui::font(QStringLiteral("Helvetica-Bold"), 15));
     if (row == 0) {
-        // A header spans the row.
+        // A header spans the row; its separator is moved out of sight.
         c->one_lab->setGeometry(15, 0, int(view()->width()) - 30, 40);
         c->two_lab->hide();
+        TableView::setCellSeparatorInset(c, QMarginsF(600, 0, 0, 0));
         return c;
     }
     // Room for the longest title before the value.
