@@ -2,16 +2,23 @@
 
 #include "platform/Controls.h"
 
-#include <QInputMethodEvent>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QTextBlock>
+#include <QMenu>
 #include <QTextCursor>
+#include <QTextDocument>
 
 TextView::TextView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The view keeps its own history of the edits the hooks allowed.
+    setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        if (m_rewriting == 0)
+            m_firstChange = m_firstChange < 0 ? position : qMin(m_firstChange, position);
+    });
     restyle();
 }
 
@@ -23,7 +30,13 @@ TextView::TextView(QWidget *parent, double x, double y, double w, double h)
 
 void TextView::setText(const QString &text)
 {
+    ++m_rewriting;
     setPlainText(text);
+    --m_rewriting;
+    m_accepted = toPlainText();
+    m_firstChange = -1;
+    m_undo.clear();
+    m_redo.clear();
     moveCursor(QTextCursor::End);
 }
 
@@ -58,25 +71,84 @@ void TextView::restyle()
     setPalette(pal);
 }
 
+void TextView::placeCursor(int anchor, int position)
+{
+    const int end = length();
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, anchor, end));
+    c.setPosition(qBound(0, position, end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
 void TextView::setCursorPosition(int position)
 {
-    QTextCursor c = textCursor();
-    c.setPosition(qBound(0, position, length()));
-    setTextCursor(c);
+    placeCursor(position, position);
+}
+
+void TextView::rewrite(int start, int length, const QString &replacement)
+{
+    ++m_rewriting;
+    QTextCursor c(document());
+    c.setPosition(start);
+    c.setPosition(start + length, QTextCursor::KeepAnchor);
+    c.insertText(replacement);
+    --m_rewriting;
+    m_accepted = toPlainText();
+}
+
+std::optional<TextView::Edit> TextView::apply(int start, int length, const QString &replacement,
+                                              std::optional<std::pair<int, int>> cursor)
+{
+    const int total = int(m_accepted.size());
+    start = qBound(0, start, total);
+    length = qBound(0, length, total - start);
+    if (shouldChangeText && !shouldChangeText(*this, start, length, replacement))
+        return std::nullopt;
+    Edit edit{start, m_accepted.mid(start, length), {}};
+    rewrite(start, length, replacement);
+    // What the document holds now, line breaks as it stores them.
+    edit.inserted = m_accepted.mid(start, int(m_accepted.size()) - total + length);
+    if (cursor)
+        placeCursor(cursor->first, cursor->second);
+    else
+        setCursorPosition(start + int(edit.inserted.size()));
+    return edit;
+}
+
+void TextView::remember(const Edit &edit)
+{
+    if (edit.removed.isEmpty() && edit.inserted.isEmpty())
+        return;
+    m_redo.clear();
+    // Runs of typing, and of deleting either way, undo as one.
+    if (!m_undo.isEmpty()) {
+        Edit &last = m_undo.last();
+        if (last.removed.isEmpty() && edit.removed.isEmpty() && edit.start == last.start + last.inserted.size()) {
+            last.inserted += edit.inserted;
+            return;
+        }
+        if (last.inserted.isEmpty() && edit.inserted.isEmpty()) {
+            if (edit.start + edit.removed.size() == last.start) {
+                last.start = edit.start;
+                last.removed.prepend(edit.removed);
+                return;
+            }
+            if (edit.start == last.start) {
+                last.removed += edit.removed;
+                return;
+            }
+        }
+    }
+    m_undo.append(edit);
 }
 
 bool TextView::replaceRange(int start, int length, const QString &replacement)
 {
-    const int total = this->length();
-    start = qBound(0, start, total);
-    length = qBound(0, length, total - start);
-    if (shouldChangeText && !shouldChangeText(*this, start, length, replacement))
+    checkDocumentEdits();
+    const std::optional<Edit> edit = apply(start, length, replacement);
+    if (!edit)
         return false;
-    QTextCursor c = textCursor();
-    c.setPosition(start);
-    c.setPosition(start + length, QTextCursor::KeepAnchor);
-    c.insertText(replacement);
-    setTextCursor(c);
+    remember(*edit);
     if (didChange)
         didChange(*this);
     return true;
@@ -85,12 +157,14 @@ bool TextView::replaceRange(int start, int length, const QString &replacement)
 bool TextView::typeText(const QString &text)
 {
     setFocus();
+    checkDocumentEdits();
     const QTextCursor c = textCursor();
     return replaceRange(c.selectionStart(), c.selectionEnd() - c.selectionStart(), text);
 }
 
 bool TextView::deleteBackward()
 {
+    checkDocumentEdits();
     const QTextCursor c = textCursor();
     if (c.hasSelection())
         return replaceRange(c.selectionStart(), c.selectionEnd() - c.selectionStart(), QString());
@@ -102,43 +176,139 @@ bool TextView::deleteBackward()
     return replaceRange(pos - units, units, QString());
 }
 
+bool TextView::undoEdit()
+{
+    checkDocumentEdits();
+    if (m_undo.isEmpty())
+        return false;
+    const Edit edit = m_undo.last();
+    if (!apply(edit.start, int(edit.inserted.size()), edit.removed))
+        return false;
+    m_undo.removeLast();
+    m_redo.append(edit);
+    if (didChange)
+        didChange(*this);
+    return true;
+}
+
+bool TextView::redoEdit()
+{
+    checkDocumentEdits();
+    if (m_redo.isEmpty())
+        return false;
+    const Edit edit = m_redo.last();
+    if (!apply(edit.start, int(edit.removed.size()), edit.inserted))
+        return false;
+    m_redo.removeLast();
+    m_undo.append(edit);
+    if (didChange)
+        didChange(*this);
+    return true;
+}
+
+void TextView::checkDocumentEdits()
+{
+    if (m_rewriting > 0)
+        return;
+    const int firstChange = m_firstChange;
+    m_firstChange = -1;
+    const QString now = toPlainText();
+    const QString old = m_accepted;
+    if (now == old)
+        return;
+
+    // The change as one replacement of the agreed text: what lies between
+    // the common beginning (no further than where the document reported its
+    // first change) and the common end, surrogate pairs kept whole.
+    const int shorter = int(qMin(old.size(), now.size()));
+    int prefix = 0;
+    while (prefix < shorter && old.at(prefix) == now.at(prefix))
+        ++prefix;
+    if (firstChange >= 0)
+        prefix = qMin(prefix, firstChange);
+    if (prefix > 0 && old.at(prefix - 1).isHighSurrogate())
+        --prefix;
+    int suffix = 0;
+    while (suffix < shorter - prefix && old.at(old.size() - 1 - suffix) == now.at(now.size() - 1 - suffix))
+        ++suffix;
+    if (suffix > 0 && old.at(old.size() - suffix).isLowSurrogate())
+        --suffix;
+    const int removedLength = int(old.size()) - prefix - suffix;
+    const QString replacement = now.mid(prefix, now.size() - prefix - suffix);
+
+    // Back to the agreed text and the cursor the member had, then asked.
+    const QTextCursor after = textCursor();
+    const std::pair<int, int> afterCursor{after.anchor(), after.position()};
+    rewrite(prefix, int(replacement.size()), old.mid(prefix, removedLength));
+    placeCursor(m_cursorBefore.first, m_cursorBefore.second);
+    const std::optional<Edit> edit = apply(prefix, removedLength, replacement, afterCursor);
+    if (!edit)
+        return;
+    remember(*edit);
+    if (didChange)
+        didChange(*this);
+}
+
+void TextView::beginEvent()
+{
+    if (m_eventDepth++ > 0)
+        return;
+    if (m_firstChange >= 0)
+        checkDocumentEdits();
+    const QTextCursor c = textCursor();
+    m_cursorBefore = {c.anchor(), c.position()};
+}
+
+void TextView::endEvent()
+{
+    if (--m_eventDepth == 0 && m_firstChange >= 0)
+        checkDocumentEdits();
+}
+
+bool TextView::event(QEvent *e)
+{
+    beginEvent();
+    const bool handled = QPlainTextEdit::event(e);
+    endEvent();
+    return handled;
+}
+
+bool TextView::viewportEvent(QEvent *e)
+{
+    beginEvent();
+    const bool handled = QPlainTextEdit::viewportEvent(e);
+    endEvent();
+    return handled;
+}
+
 void TextView::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        typeText(QStringLiteral("\n"));
+    if (e->matches(QKeySequence::Undo)) {
+        undoEdit();
         return;
     }
-    if (e->key() == Qt::Key_Backspace) {
-        deleteBackward();
+    if (e->matches(QKeySequence::Redo)) {
+        redoEdit();
         return;
     }
-    if (e->matches(QKeySequence::Paste)) {
-        paste(); // through insertFromMimeData
-        return;
-    }
-    const QString t = e->text();
-    if (!t.isEmpty() && t.at(0).isPrint()) {
-        typeText(t);
-        return;
-    }
-    // Cursor movement, selection and copy need no asking.
     QPlainTextEdit::keyPressEvent(e);
 }
 
-void TextView::inputMethodEvent(QInputMethodEvent *e)
+void TextView::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (e->commitString().isEmpty()) {
-        QPlainTextEdit::inputMethodEvent(e); // composing: nothing changes yet
-        return;
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            const bool undo = name == QLatin1String("edit-undo");
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(!(undo ? m_undo : m_redo).isEmpty());
+            connect(action, &QAction::triggered, this, [this, undo] { undo ? undoEdit() : redoEdit(); });
+        } else {
+            // Runs after the editor's own action: what it changed is asked about.
+            connect(action, &QAction::triggered, this, [this] { checkDocumentEdits(); });
+        }
     }
-    const QString commit = e->commitString();
-    QInputMethodEvent preeditOnly(e->preeditString(), e->attributes());
-    QPlainTextEdit::inputMethodEvent(&preeditOnly);
-    typeText(commit);
-}
-
-void TextView::insertFromMimeData(const QMimeData *source)
-{
-    if (source && source->hasText())
-        typeText(source->text());
+    menu->popup(e->globalPos());
 }

@@ -1,11 +1,21 @@
 #pragma once
-// A multi-line text view. Every edit the member proposes (typing, the
-// return key, deleting, pasting, input-method commits) first goes to
+// A multi-line text view. Every change the member makes to the document
+// (typing, the return key, Tab, deleting either way, cut, paste, drops, the
+// context menu, input-method commits, undo and redo) first goes to
 // shouldChangeText with the range it replaces and the replacement, which
-// may refuse it; an applied edit is followed by didChange. Lengths and
+// may refuse it; an applied change is followed by didChange. Lengths and
 // positions are UTF-16 code units, as QString counts them.
+//
+// The editor applies most of the member's edits itself; once the event
+// that carried one has been handled, the view puts the text the hooks last
+// agreed to back, asks shouldChangeText about the edit, and applies it
+// again only when allowed. Undo and redo are the view's own, over the edits
+// the hooks allowed, and each step is asked about like any other edit.
+#include <QList>
 #include <QPlainTextEdit>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class TextView : public QPlainTextEdit
 {
@@ -18,7 +28,7 @@ public:
     std::function<void(TextView &view)> didChange;
 
     QString text() const { return toPlainText(); }
-    // From code: no hooks are asked or told.
+    // From code: no hooks are asked or told, and the undo history is cleared.
     void setText(const QString &text);
     int length() const { return int(toPlainText().size()); }
 
@@ -37,15 +47,49 @@ public:
     // the cursor.
     bool deleteBackward();
     void setCursorPosition(int position);
+    // Undo and redo of the last allowed edit (runs of typing and of deleting
+    // count as one); false when there is none or the hook refuses it.
+    bool undoEdit();
+    bool redoEdit();
 
 protected:
+    bool event(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-    void inputMethodEvent(QInputMethodEvent *e) override;
-    void insertFromMimeData(const QMimeData *source) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
+    struct Edit {
+        int start = 0;
+        QString removed;
+        QString inserted;
+    };
+
+    // Asks the hook and, when it agrees, applies the edit; `cursor` is where
+    // the cursor goes afterwards (anchor, position), the end of the
+    // replacement when not given. Returns the edit as applied.
+    std::optional<Edit> apply(int start, int length, const QString &replacement,
+                              std::optional<std::pair<int, int>> cursor = std::nullopt);
+    // Replaces without asking anyone.
+    void rewrite(int start, int length, const QString &replacement);
+    // A change the editor made to the document since the hooks last agreed
+    // is taken back and asked about as an edit of its own.
+    void checkDocumentEdits();
+    void remember(const Edit &edit);
+    void placeCursor(int anchor, int position);
+    void beginEvent();
+    void endEvent();
     void restyle();
+
     QColor m_textColor = Qt::black;
     QColor m_background = Qt::white;
     QColor m_borderColor = Qt::gray;
+
+    QString m_accepted;                       // the text the hooks last agreed to
+    int m_firstChange = -1;                   // where the document changed since then, -1: unchanged
+    std::pair<int, int> m_cursorBefore{0, 0}; // anchor and position as the member's event began
+    int m_rewriting = 0;
+    int m_eventDepth = 0;
+    QList<Edit> m_undo;
+    QList<Edit> m_redo;
 };

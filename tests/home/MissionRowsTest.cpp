@@ -189,6 +189,9 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
         EXPECT_EQ(first->topViewController()->navigationItem().title, c.tab1);
         EXPECT_EQ(second->topViewController()->navigationItem().title, c.tab2);
         EXPECT_TRUE(first->topViewController()->isViewInWindow());
+        auto *arrow = first->navigationBar()->findChild<Button *>("backAction");
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->imageName(), "返回2");
         saveShot(QStringLiteral("home-family-%1").arg(c.row), window());
 
         // The buyer-show family closes from its hall's back button only;

@@ -17,7 +17,7 @@ void install(ViewController &screen, std::function<void()> back)
     bar->setStyleSheet(QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
     auto *button = new Button(bar, 8, 27, 30, 30);
     button->setObjectName(QStringLiteral("backAction"));
-    button->setImage(Images::named(QStringLiteral("icon_back_white")));
+    button->setImage(Images::named(QStringLiteral("返回2")));
     button->addAction(std::move(back));
 }
 

@@ -1,6 +1,6 @@
 #include "missions/buyershow/BD_WWView.h"
 
-#include "missions/buyershow/BuyerShowRequest.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/buyershow/FamilyChrome.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
@@ -84,14 +84,15 @@ void BD_WWView::viewWillDisappear(bool)
 void BD_WWView::TBHao()
 {
     auto self = sharedAs<BD_WWView>();
-    buyershow::post(
-        buyershow::path::allAccount, std::nullopt,
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::TbAccountController_allAccount)
+        .from(self)
+        .log(lcMissions, QStringLiteral("accounts"))
+        .onReply([self](const ReplyEnvelope &reply) {
             self->accounts.clear();
             self->test_Tb_num = 0;
             for (const QJsonValue &element : Json::array(reply.res())) {
-                const QJsonValue status = Json::at(element, QStringLiteral("status"));
-                if (!status.isDouble() || Json::text(status) != QLatin1String("2"))
+                // Approved: the status's decimal text is "2", a number or a text.
+                if (Json::text(Json::at(element, QStringLiteral("status"))) != QLatin1String("2"))
                     continue;
                 const QString id = Json::idText(Json::at(element, QStringLiteral("id")));
                 if (id.isEmpty())
@@ -109,20 +110,23 @@ void BD_WWView::TBHao()
                 self->picView->selectRow(0, 0);
             }
             self->QqHao();
-        },
-        [](const HttpError &error) { qCInfo(lcMissions).noquote() << "allAccount error" << error.message; });
+        })
+        .onFailure([](const HttpError &error) { qCInfo(lcMissions).noquote() << "allAccount error" << error.message; })
+        .send();
 }
 
 void BD_WWView::QqHao()
 {
     auto self = sharedAs<BD_WWView>();
-    buyershow::post(
-        buyershow::path::listQQ, std::nullopt,
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::ContactController_listQQ)
+        .from(self)
+        .log(lcMissions, QStringLiteral("QQ numbers"))
+        .onReply([self](const ReplyEnvelope &reply) {
             const QJsonArray numbers = Json::array(reply.res());
             self->Qq_arr = {kQQPrompt};
             for (const QJsonValue &n : numbers) {
-                const QString qq = Json::text(n);
+                // Every digit of a long number, never an exponent.
+                const QString qq = Json::idText(n);
                 if (!qq.isEmpty())
                     self->Qq_arr << qq;
             }
@@ -135,8 +139,9 @@ void BD_WWView::QqHao()
             if (self->test_Tb_num == 0 || self->test_QQ_num == 0)
                 AlertView::show(QStringLiteral("您没有绑定 QQ 或 淘宝账号"),
                                 QStringLiteral("请进入该App 我 的界面,进行相关绑定 "), QStringLiteral("知道了"));
-        },
-        [](const HttpError &error) { qCInfo(lcMissions).noquote() << "listQQ error" << error.message; });
+        })
+        .onFailure([](const HttpError &error) { qCInfo(lcMissions).noquote() << "listQQ error" << error.message; })
+        .send();
 }
 
 void BD_WWView::didSelect(int row, int component)
@@ -169,9 +174,11 @@ void BD_WWView::btnAction()
     QVariantMap params{{QStringLiteral("buyerQQ"), *sub_qq},
                        {QStringLiteral("id"), sub_task_id},
                        {QStringLiteral("accountId"), *sub_Tb_id}};
-    buyershow::post(
-        buyershow::path::joinMission, params,
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_joinMission)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("reservation"))
+        .onReply([self](const ReplyEnvelope &reply) {
             if (self->hud)
                 self->hud->removeFromSuperview();
             qCInfo(lcMissions) << "joinMission ok" << reply.ok();
@@ -187,12 +194,13 @@ void BD_WWView::btnAction()
             } else if (code == 0) {
                 AlertView::show(QStringLiteral("提醒"), reply.msg(), QStringLiteral("好的"));
             }
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             if (self->hud)
                 self->hud->removeFromSuperview();
             qCInfo(lcMissions).noquote() << "joinMission error" << error.message;
-        });
+        })
+        .send();
 }
 
 void BD_WWView::alertView_clickedButtonAtIndex(AlertView &alert, int buttonIndex)

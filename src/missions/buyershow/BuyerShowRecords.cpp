@@ -23,6 +23,15 @@ std::optional<QString> optionalText(const QJsonObject &o, const QString &key)
     return Json::text(v);
 }
 
+// A number the member copies and types elsewhere (a QQ number): every digit.
+std::optional<QString> optionalDigits(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (!isScalar(v))
+        return std::nullopt;
+    return Json::idText(v);
+}
+
 } // namespace
 
 QList<BuyerShowMission> BuyerShowMission::listFrom(const QJsonValue &res)
@@ -34,6 +43,8 @@ QList<BuyerShowMission> BuyerShowMission::listFrom(const QJsonValue &res)
         const QJsonObject o = element.toObject();
         BuyerShowMission m;
         m.id = Json::idText(o.value(QStringLiteral("id")));
+        if (m.id.isEmpty())
+            continue; // nothing to reserve it by
         m.basicBonus = Json::fen(o.value(QStringLiteral("basicBonus")));
         m.sendBack = Json::text(o.value(QStringLiteral("sendBack")));
         m.itemPrice = Json::fen(o.value(QStringLiteral("itemPrice")));
@@ -83,7 +94,7 @@ BuyerShowMissionDetail BuyerShowMissionDetail::from(const QJsonValue &res)
     for (const char *key : {"buyerWangwang", "itemPrice", "sellerQQ", "compareItemNum", "viewTimeMinute",
                             "viewOtherNum", "chattingType", "basicBonus", "sendBack"}) {
         const QString k = QString::fromLatin1(key);
-        if (auto text = optionalText(o, k))
+        if (auto text = k == QStringLiteral("sellerQQ") ? optionalDigits(o, k) : optionalText(o, k))
             d.m_values.insert(k, *text);
     }
     return d;

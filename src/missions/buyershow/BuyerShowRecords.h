@@ -20,7 +20,8 @@ struct BuyerShowMission {
     std::optional<QString> searchTip;
 
     // The hall's entries of a reply's `res`, in order; elements that are
-    // not objects are skipped. A `res` that is no array gives none.
+    // not objects, or have no id to reserve them by, are skipped. A `res`
+    // that is no array gives none.
     static QList<BuyerShowMission> listFrom(const QJsonValue &res);
 };
 

@@ -1,6 +1,6 @@
 #include "missions/buyershow/CancelView.h"
 
-#include "missions/buyershow/BuyerShowRequest.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/buyershow/FamilyChrome.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
@@ -109,16 +109,19 @@ void CancelView::subBack()
     hud = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<CancelView>();
     QVariantMap params{{QStringLiteral("cancelType"), *sub_CancelType}, {QStringLiteral("id"), *sub_Tb_id}};
-    buyershow::post(
-        buyershow::path::buyerCancelMission, params,
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_buyerCancelMission)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("cancellation"))
+        .onReply([self](const ReplyEnvelope &reply) {
             if (self->hud)
                 self->hud->removeFromSuperview();
             AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("好的"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             if (self->hud)
                 self->hud->removeFromSuperview();
             qCInfo(lcMissions).noquote() << "buyerCancelMission error" << error.message;
-        });
+        })
+        .send();
 }

@@ -1,7 +1,7 @@
 #include "missions/buyershow/JoinNowViewController.h"
 
+#include "common/road/ScreenRequest.h"
 #include "missions/buyershow/BuyCell.h"
-#include "missions/buyershow/BuyerShowRequest.h"
 #include "missions/buyershow/EmptyListNotice.h"
 #include "missions/buyershow/FamilyChrome.h"
 #include "missions/buyershow/SubBuyView2.h"
@@ -125,9 +125,11 @@ void JoinNowViewController::check_buy_task(int page)
     QVariantMap params{{QStringLiteral("pn"), QString::number(page)},
                        {QStringLiteral("ps"), QString::number(kPageSize)},
                        {QStringLiteral("status"), statusCodes().at(tab)}};
-    buyershow::post(
-        buyershow::path::searchAccepts, params,
-        [self, token, tab, page](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_searchAccepts)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("已接买家秀 : "))
+        .onReply([self, token, tab, page](const ReplyEnvelope &reply) {
             // Overtaken by a newer request: another tab, page or refresh.
             if (token != self->m_latest || tab != self->num)
                 return;
@@ -138,7 +140,9 @@ void JoinNowViewController::check_buy_task(int page)
                     for (auto &list : self->lists)
                         list.clear();
                 self->lists[size_t(tab)] += rows;
-                if (!rows.isEmpty())
+                // A first page replaced the lists, listed rows or not; a
+                // later one counts only when it brought rows.
+                if (page == 1 || !rows.isEmpty())
                     self->pn = QString::number(page);
                 self->tabview->reloadData();
                 self->sip();
@@ -151,10 +155,11 @@ void JoinNowViewController::check_buy_task(int page)
             } else {
                 self->tabview->reloadData();
             }
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcMissions).noquote() << "----买家秀任务已经接数据error ----" << error.message;
-        });
+        })
+        .send();
 }
 
 void JoinNowViewController::sip()

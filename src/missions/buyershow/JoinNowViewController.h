@@ -7,8 +7,8 @@
 // Each request carries its status and page; a reply that a newer request
 // has overtaken (another tab, a refresh, another page) is dropped, and the
 // table is redrawn at each tab tap so that it never asks for a row beyond
-// the selected tab's list. The page number moves on only when a page
-// arrives with rows.
+// the selected tab's list. Any first-page reply sets the page number to 1;
+// a later page moves it on only when it arrives with rows.
 #include "missions/buyershow/BuyerShowRecords.h"
 #include "platform/ViewController.h"
 
@@ -55,7 +55,7 @@ public:
     QStringList bnt_title;
     QString status = QStringLiteral("5");
     std::array<QList<buyershow::BuyerShowAcceptance>, 5> lists;
-    // The last page that arrived with rows.
+    // 1 after a first page, else the last later page that arrived with rows.
     QString pn = QStringLiteral("1");
     int num = 0;
     double offset = 0;

@@ -1,13 +1,12 @@
 #include "missions/buyershow/NewBuyViewController.h"
 
-#include "common/views/FamilyBar.h"
 #include "common/Money.h"
+#include "common/road/ScreenRequest.h"
+#include "common/views/FamilyBar.h"
 #include "missions/buyershow/BMCollectionCell.h"
 #include "missions/buyershow/BuyJoinViewController.h"
-#include "missions/buyershow/BuyerShowRequest.h"
 #include "missions/buyershow/EmptyListNotice.h"
 #include "missions/buyershow/FamilyChrome.h"
-#include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/ImageLoader.h"
@@ -106,9 +105,12 @@ void NewBuyViewController::task_going(int page)
     const quint64 generation = m_generation;
     QVariantMap params{{QStringLiteral("pn"), QString::number(page)},
                        {QStringLiteral("ps"), QString::number(kPageSize)}};
-    buyershow::post(
-        buyershow::path::availableMissions, params,
-        [self, page, generation](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_availableMissions)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("hall page"))
+        .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
+        .onReply([self, page, generation](const ReplyEnvelope &reply) {
             // A later header pull has replaced the grid since this page was asked for.
             if (generation != self->m_generation)
                 return;
@@ -129,11 +131,10 @@ void NewBuyViewController::task_going(int page)
                 self->conllectionView->reloadData();
                 self->updataWindows();
             }
-        },
-        [](const HttpError &error) {
-            qCInfo(lcMissions).noquote() << "----Task_error ----" << error.message;
-            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-        });
+        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----Task_error ----" << error.message; })
+        .send();
 }
 
 void NewBuyViewController::updataWindows()

@@ -1,9 +1,9 @@
 #include "missions/buyershow/SubBuyView2.h"
 
-#include "common/views/BuySubCell.h"
 #include "common/Money.h"
+#include "common/road/ScreenRequest.h"
+#include "common/views/BuySubCell.h"
 #include "common/views/SubHeadCell.h"
-#include "missions/buyershow/BuyerShowRequest.h"
 #include "missions/buyershow/CancelView.h"
 #include "missions/buyershow/FamilyChrome.h"
 #include "missions/buyershow/TouSuView.h"
@@ -18,7 +18,6 @@
 #include "platform/SelfClosingAlert.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
-
 
 namespace {
 const QColor kGrey = ui::rgb(0.52, 0.52, 0.52);
@@ -130,17 +129,20 @@ void SubBuyView2::viewWillDisappear(bool)
 void SubBuyView2::post_take_task()
 {
     auto self = sharedAs<SubBuyView2>();
-    buyershow::post(
-        buyershow::path::getAccept, QVariantMap{{QStringLiteral("id"), Task_id}},
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_getAccept)
+        .params({{QStringLiteral("id"), Task_id}})
+        .from(self)
+        .log(lcMissions, QStringLiteral("taken mission"))
+        .onReply([self](const ReplyEnvelope &reply) {
             const auto record = buyershow::BuyerShowMissionDetail::from(reply.res());
             if (!record.isEmpty())
                 self->BuyModelDic = record;
             self->tabView->reloadData();
-        },
-        [](const HttpError &error) {
+        })
+        .onFailure([](const HttpError &error) {
             qCInfo(lcMissions).noquote() << "----买家秀任务已经接数据error ----" << error.message;
-        });
+        })
+        .send();
 }
 
 QWidget *SubBuyView2::cell(int section, int row)
@@ -166,9 +168,10 @@ QWidget *SubBuyView2::cell(int section, int row)
     c->one_lab->setText(title);
     c->one_lab->setFont(ui::font(QStringLiteral("Helvetica-Bold"), 15));
     if (row == 0) {
-        // A header spans the row.
+        // A header spans the row; its separator is moved out of sight.
         c->one_lab->setGeometry(15, 0, int(view()->width()) - 30, 40);
         c->two_lab->hide();
+        TableView::setCellSeparatorInset(c, QMarginsF(600, 0, 0, 0));
         return c;
     }
     // Room for the longest title before the value.
@@ -270,18 +273,21 @@ void SubBuyView2::sub_buy_task_do()
     QVariantMap params{{QStringLiteral("id"), Task_id}};
     hub = Hud::showHUDAddedTo(view(), true);
     auto self = sharedAs<SubBuyView2>();
-    buyershow::post(
-        buyershow::path::finishMission, params,
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_finishMission)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("submission"))
+        .onReply([self](const ReplyEnvelope &reply) {
             if (self->hub)
                 self->hub->removeFromSuperview();
             AlertView::show(QStringLiteral("提示"), reply.msg(), QStringLiteral("好的"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             if (self->hub)
                 self->hub->removeFromSuperview();
             qCInfo(lcMissions).noquote() << "----提交买家秀任务已经接数据error ----" << error.message;
-        });
+        })
+        .send();
 }
 
 void SubBuyView2::cancelTask()

@@ -1,6 +1,6 @@
 #include "missions/buyershow/TouSuView.h"
 
-#include "missions/buyershow/BuyerShowRequest.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/buyershow/FamilyChrome.h"
 #include "platform/AlertView.h"
 #include "platform/Controls.h"
@@ -132,16 +132,19 @@ void TouSuView::subBack()
     QVariantMap params{{QStringLiteral("msg"), text}, {QStringLiteral("id"), *sub_Tb_id}};
     qCInfo(lcMissions) << "complaint id" << *sub_Tb_id;
     auto self = sharedAs<TouSuView>();
-    buyershow::post(
-        buyershow::path::buyerComplain, params,
-        [self](const ReplyEnvelope &reply) {
+    ScreenRequest(Endpoint::BuyerShowMissionController_buyerComplain)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("complaint"))
+        .onReply([self](const ReplyEnvelope &reply) {
             if (self->hud)
                 self->hud->removeFromSuperview();
             AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("好的"));
-        },
-        [self](const HttpError &error) {
+        })
+        .onFailure([self](const HttpError &error) {
             if (self->hud)
                 self->hud->removeFromSuperview();
             qCInfo(lcMissions).noquote() << "buyerComplain error" << error.message;
-        });
+        })
+        .send();
 }

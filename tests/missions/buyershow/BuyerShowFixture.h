@@ -3,7 +3,8 @@
 // endpoints open, canned replies, and a direct call for the server's rules.
 #include "support/ScreenHost.h"
 
-#include "missions/buyershow/BuyerShowRequest.h"
+#include "common/road/KTHttpTools.h"
+#include "common/road/Url.h"
 #include "platform/Controls.h"
 
 #include <QJsonDocument>
@@ -11,6 +12,19 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+// The paths the family's requests reach on the server.
+namespace bp {
+const QString availableMissions = QStringLiteral("/BuyerShowMissionController/availableMissions");
+const QString joinMission = QStringLiteral("/BuyerShowMissionController/joinMission");
+const QString searchAccepts = QStringLiteral("/BuyerShowMissionController/searchAccepts");
+const QString getAccept = QStringLiteral("/BuyerShowMissionController/getAccept");
+const QString finishMission = QStringLiteral("/BuyerShowMissionController/finishMission");
+const QString buyerCancelMission = QStringLiteral("/BuyerShowMissionController/buyerCancelMission");
+const QString buyerComplain = QStringLiteral("/BuyerShowMissionController/buyerComplain");
+const QString allAccount = QStringLiteral("/TbAccountController/allAccount");
+const QString listQQ = QStringLiteral("/ContactController/listQQ");
+} // namespace bp
 
 class BuyerShowFixture : public ScreenHost
 {
@@ -24,16 +38,17 @@ protected:
     int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
     testserver::RecordedRequest last(const QString &path) const { return m_server->requestsTo(path).last(); }
 
-    // Posts through the client's road and waits for the reply's object
-    // (empty on a transport failure).
+    // Posts through the client's HTTP tool, as the member's session, and
+    // waits for the reply's object (empty on a transport failure).
     QJsonObject call(const QString &path, const QVariantMap &params = {})
     {
         bool done = false;
         QJsonObject out;
-        buyershow::post(
-            path, params.isEmpty() ? std::nullopt : std::optional<QVariantMap>(params),
-            [&](const ReplyEnvelope &reply) {
-                out = reply.object();
+        KTHttpTools::sharedManager().post(
+            Url::sharedManager().main_url() + path,
+            params.isEmpty() ? std::nullopt : std::optional<QVariantMap>(params),
+            [&](const QJsonValue &reply) {
+                out = reply.toObject();
                 done = true;
             },
             [&](const HttpError &) { done = true; });

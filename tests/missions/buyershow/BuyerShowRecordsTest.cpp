@@ -114,15 +114,16 @@ TEST(BuyerShowRecordsTest, IdsKeepEveryDigitOfTheReply)
         const QByteArray record = QByteArray(R"({"missionStatus": 2, "id": )") + c.json + "}";
         const QJsonValue list = parse(QByteArray("[" + record + "]").constData());
 
+        // A mission or an acceptance without an id cannot be reserved or
+        // opened, so it is not listed.
         const QList<BuyerShowMission> missions = BuyerShowMission::listFrom(list);
-        ASSERT_EQ(missions.size(), 1);
-        EXPECT_EQ(missions[0].id.toStdString(), c.id);
-
-        // An acceptance without an id cannot be opened, so it is not listed.
         const QList<BuyerShowAcceptance> accepts = BuyerShowAcceptance::listFrom(list);
         if (*c.id == '\0') {
+            EXPECT_TRUE(missions.isEmpty());
             EXPECT_TRUE(accepts.isEmpty());
         } else {
+            ASSERT_EQ(missions.size(), 1);
+            EXPECT_EQ(missions[0].id.toStdString(), c.id);
             ASSERT_EQ(accepts.size(), 1);
             EXPECT_EQ(accepts[0].id.toStdString(), c.id);
         }

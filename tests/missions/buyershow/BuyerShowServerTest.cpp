@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QJsonArray>
 
-namespace bp = buyershow::path;
-
 class BuyerShowServerTest : public BuyerShowFixture
 {
 };

@@ -5,10 +5,14 @@
 #include "missions/buyershow/CancelView.h"
 #include "missions/buyershow/TouSuView.h"
 #include "platform/Hud.h"
+#include "platform/Pasteboard.h"
 #include "platform/PickerView.h"
 #include "platform/TextView.h"
 
-namespace bp = buyershow::path;
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
 
 class FormsTest : public BuyerShowFixture
 {
@@ -157,6 +161,7 @@ TEST_F(FormsTest, ComplaintTextRulesAndSubmission)
     EXPECT_TRUE(text->typeText("卖家不确认收货"));
     EXPECT_EQ(counter->text(), "233");
     text->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return text->hasFocus(); }, 2000));
     EXPECT_FALSE(text->typeText("\n"));
     EXPECT_FALSE(text->hasFocus()) << "the return key closes the keyboard";
     EXPECT_EQ(text->text(), "卖家不确认收货");
@@ -198,4 +203,150 @@ TEST_F(FormsTest, ComplaintTextRulesAndSubmission)
         alert->tapButton(0);
     }
     EXPECT_EQ(nav().topViewController(), form);
+}
+
+namespace {
+// The member's hands on the complaint field: real key, menu and input
+// method events delivered to the widget.
+void key(TextView *t, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(t, k, m);
+}
+// Opens the field's context menu and clicks the entry named `name`
+// ("edit-delete", "edit-undo", ...).
+void menuEntry(TextView *t, const QString &name)
+{
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), t->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(t->viewport(), &open);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction *entry = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->objectName() == name)
+            entry = a;
+    ASSERT_TRUE(entry && entry->isEnabled()) << name.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    // The offscreen platform hands activation back to no window when a
+    // popup closes; the desktop gives it back to the field's window.
+    t->window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t->window()));
+}
+void commit(TextView *t, const QString &text, int replaceFrom = 0, int replaceLength = 0)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text, replaceFrom, replaceLength);
+    QApplication::sendEvent(t, &e);
+}
+} // namespace
+
+TEST_F(FormsTest, EveryEditOfTheComplaintKeepsTheLimitAndTheCounter)
+{
+    const QString full(240, QChar(u'字'));
+    const struct {
+        const char *title;
+        QString before; // typed by the member first; the cursor then at its end
+        std::function<void(TextView *)> act;
+        QString after;
+        const char *counter;
+    } cases[] = {
+        {"Tab at the limit", full, [](TextView *t) { key(t, Qt::Key_Tab); }, full, "0"},
+        {"Tab under the limit", "ab", [](TextView *t) { key(t, Qt::Key_Tab); }, "ab\t", "237"},
+        {"the return key", "ab", [](TextView *t) { key(t, Qt::Key_Return); }, "ab", "238"},
+        {"Shift+Return", "ab", [](TextView *t) { key(t, Qt::Key_Return, Qt::ShiftModifier); }, "ab", "238"},
+        {"forward Delete", full,
+         [](TextView *t) {
+             key(t, Qt::Key_Home, Qt::ControlModifier);
+             key(t, Qt::Key_Delete);
+         },
+         QString(239, QChar(u'字')), "1"},
+        {"Ctrl+X of everything", full,
+         [](TextView *t) {
+             key(t, Qt::Key_A, Qt::ControlModifier);
+             key(t, Qt::Key_X, Qt::ControlModifier);
+         },
+         "", "限240个字"},
+        {"Ctrl+X then Ctrl+Z", full,
+         [](TextView *t) {
+             key(t, Qt::Key_A, Qt::ControlModifier);
+             key(t, Qt::Key_X, Qt::ControlModifier);
+             key(t, Qt::Key_Z, Qt::ControlModifier);
+         },
+         full, "0"},
+        {"Delete from the context menu", "卖家不发货",
+         [](TextView *t) {
+             key(t, Qt::Key_A, Qt::ControlModifier);
+             menuEntry(t, "edit-delete");
+         },
+         "", "限240个字"},
+        {"Ctrl+Z of what was typed", "",
+         [](TextView *t) {
+             QTest::keyClicks(t, "abc");
+             key(t, Qt::Key_Z, Qt::ControlModifier);
+         },
+         "", "限240个字"},
+        {"Ctrl+Shift+Z redoes it", "",
+         [](TextView *t) {
+             QTest::keyClicks(t, "abc");
+             key(t, Qt::Key_Z, Qt::ControlModifier);
+             key(t, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         "abc", "237"},
+        {"Ctrl+Y redoes it", "ab",
+         [](TextView *t) {
+             key(t, Qt::Key_Backspace);
+             key(t, Qt::Key_Z, Qt::ControlModifier);
+             key(t, Qt::Key_Y, Qt::ControlModifier);
+         },
+         "a", "239"},
+        {"Undo and Redo from the context menu", "ab",
+         [](TextView *t) {
+             key(t, Qt::Key_Home, Qt::ControlModifier);
+             key(t, Qt::Key_Tab);
+             menuEntry(t, "edit-undo");
+             menuEntry(t, "edit-redo");
+             menuEntry(t, "edit-undo");
+         },
+         "ab", "238"},
+        {"a paste too long is refused whole", QString(235, QChar(u'字')),
+         [](TextView *t) {
+             Pasteboard::generalPasteboard().setString(QString(10, QChar(u'x')));
+             key(t, Qt::Key_V, Qt::ControlModifier);
+         },
+         QString(235, QChar(u'字')), "5"},
+        {"a paste that fits", QString(235, QChar(u'字')),
+         [](TextView *t) {
+             Pasteboard::generalPasteboard().setString(QString(5, QChar(u'x')));
+             key(t, Qt::Key_V, Qt::ControlModifier);
+         },
+         QString(235, QChar(u'字')) + QString(5, QChar(u'x')), "0"},
+        {"an input-method commit too long", QString(238, QChar(u'字')), [](TextView *t) { commit(t, "投诉理由"); },
+         QString(238, QChar(u'字')), "2"},
+        {"an input-method commit over the last units", full, [](TextView *t) { commit(t, "好", -2, 2); },
+         QString(238, QChar(u'字')) + "好", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto form = open<TouSuView>();
+        TextView *text = form->textF;
+        text->setFocus();
+        ASSERT_TRUE(text->typeText(c.before));
+        c.act(text);
+        settle();
+        EXPECT_EQ(text->text(), c.after);
+        EXPECT_EQ(form->count->text(), c.counter);
+        EXPECT_LE(text->length(), 240);
+        nav().popViewController(false);
+    }
+
+    // What the member sees is what is sent: Tab at the limit adds nothing.
+    auto form = open<TouSuView>();
+    form->picView->turnTo(1, 0);
+    form->textF->typeText(full);
+    key(form->textF, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return form->textF->hasFocus(); }, 2000));
+    key(form->textF, Qt::Key_Return);
+    EXPECT_FALSE(form->textF->hasFocus()) << "the return key closes the keyboard";
+    submit(*form);
+    ASSERT_TRUE(waitForRequests(bp::buyerComplain));
+    EXPECT_EQ(last(bp::buyerComplain).formValue("msg"), full);
 }

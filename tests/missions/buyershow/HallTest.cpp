@@ -16,7 +16,7 @@
 #include "platform/TableView.h"
 
 namespace {
-const QString kHall = buyershow::path::availableMissions;
+const QString kHall = bp::availableMissions;
 
 QByteArray missions(int from, int count)
 {
@@ -265,7 +265,8 @@ TEST_F(HallTest, HostileRepliesShowAnEmptyOrBlankGrid)
         {"res null", R"({"res":null})", 0},
         {"res an object", R"({"res":{"id":1}})", 0},
         {"res a string", R"({"res":"[]"})", 0},
-        {"elements of other types", R"({"res":[null,1,"x",[],{}]})", 1},
+        {"elements of other types", R"({"res":[null,1,"x",[],{"id":7}]})", 1},
+        {"entries without an id", R"({"res":[{"basicBonus":100},{"id":null},{"id":""},{"id":{}}]})", 0},
         {"a JSON array reply", R"([{"id":1}])", 0},
     };
     for (const auto &c : cases) {

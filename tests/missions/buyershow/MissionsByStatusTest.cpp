@@ -11,7 +11,7 @@
 #include "platform/Window.h"
 
 namespace {
-const QString kSearch = buyershow::path::searchAccepts;
+const QString kSearch = bp::searchAccepts;
 
 QByteArray rows(int from, int count, const char *status = "待下单")
 {
@@ -168,12 +168,16 @@ TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
         QByteArray body;
         const char *pageAsked;
         int rowsAfter;
+        bool notice = false;
     } steps[] = {
         {"second page of 3", false, rows(11, 3), "2", 13},
         {"empty third page", false, R"({"res":[]})", "3", 13},
         {"third page asked again", false, R"({"res":[]})", "3", 13},
         {"a failed third page", false, {}, "3", 13},
         {"header", true, rows(1, 10), "1", 10},
+        {"second page again", false, rows(11, 3), "2", 13},
+        {"header whose rows are all unlisted", true, R"({"res":[{"id":1},{"id":2}]})", "1", 0, true},
+        {"then the second page", false, rows(11, 3), "2", 3},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.title);
@@ -184,7 +188,7 @@ TEST_F(MissionsByStatusTest, PagesAdvanceOnlyWithRows)
         reply(before + 1);
         EXPECT_EQ(last(kSearch).formValue("pn"), s.pageAsked);
         EXPECT_EQ(rowCount(*list), s.rowsAfter);
-        EXPECT_FALSE(noticeShown(*list));
+        EXPECT_EQ(noticeShown(*list), s.notice);
         EXPECT_FALSE(AlertView::topAlert()) << "failures are only logged";
     }
 }

@@ -3,12 +3,11 @@
 // errorCode alone and the way to the photo manager.
 #include "BuyerShowFixture.h"
 
+#include "missions/MissionIdCases.h"
 #include "missions/buyershow/BD_WWView.h"
 #include "platform/Hud.h"
 #include "platform/PickerView.h"
 #include "shopaccounts/ZPView.h"
-
-namespace bp = buyershow::path;
 
 class ReservationTest : public BuyerShowFixture
 {
@@ -191,8 +190,13 @@ TEST_F(ReservationTest, MissingBindingsAndHostileLists)
         int accountRows, qqRows;
         bool alert;
     } cases[] = {
-        {"no approved account", R"({"res":[{"id":1,"name":"a","status":1},{"id":2,"name":"b","status":"2"}]})", {}, 1,
-         2, true},
+        {"no approved account",
+         R"({"res":[{"id":1,"name":"a","status":1},{"id":2,"name":"b","status":"02"},{"id":3,"name":"c","status":2.5}]})",
+         {},
+         1,
+         2,
+         true},
+        {"status as the text 2", R"({"res":[{"id":2,"name":"b","status":"2"}]})", {}, 2, 2, false},
         {"no QQ number", R"({"res":[{"id":1,"name":"a","status":2}]})", R"({"res":[]})", 2, 1, true},
         {"QQ list missing", R"({"res":[{"id":1,"name":"a","status":2}]})", R"({"isOk":0})", 2, 1, true},
         {"hostile elements", R"({"res":[null,{"id":null,"name":"x","status":2},{"id":5,"status":2.0}]})",
@@ -225,4 +229,33 @@ TEST_F(ReservationTest, MissingBindingsAndHostileLists)
     settle();
     EXPECT_EQ(count(bp::listQQ), int(std::size(cases)));
     EXPECT_FALSE(AlertView::topAlert());
+}
+
+TEST_F(ReservationTest, QQNumbersKeepEveryDigit)
+{
+    // A QQ number is shown and sent back as the reply wrote it, whatever
+    // its size; a null is no number at all.
+    readyToReserve();
+    int sent = 0;
+    for (const MissionIdCase &c : kMissionIdCases) {
+        SCOPED_TRACE(c.json);
+        server().setOverride(bp::listQQ, CannedReply::json(QByteArray(R"({"res":[)") + c.json + "]}"), 1);
+        auto join = open();
+        if (*c.id == '\0') {
+            EXPECT_EQ(join->picView->rowCount(1), 1);
+            ASSERT_TRUE(AlertView::topAlert());
+            AlertView::topAlert()->tapButton(0);
+        } else {
+            ASSERT_EQ(join->picView->rowCount(1), 2);
+            EXPECT_EQ(join->picView->rowText(1, 1).toStdString(), c.id);
+            join->picView->turnTo(1, 0);
+            join->picView->turnTo(1, 1);
+            submit(*join);
+            ASSERT_TRUE(waitForRequests(bp::joinMission, ++sent));
+            EXPECT_EQ(last(bp::joinMission).formValue("buyerQQ").toStdString(), c.id);
+            ASSERT_TRUE(waitForAlert());
+            AlertView::topAlert()->tapButton(0);
+        }
+        nav().popViewController(false);
+    }
 }

@@ -1,6 +1,7 @@
 // The taken buyer-show mission: its rows and code tables, the copy rows,
 // the submission with its confirmation, and the two forms it opens.
 #include "BuyerShowFixture.h"
+#include "support/Lists.h"
 
 #include "common/views/BuySubCell.h"
 #include "common/views/SubHeadCell.h"
@@ -10,8 +11,6 @@
 #include "platform/Hud.h"
 #include "platform/Pasteboard.h"
 #include "platform/TableView.h"
-
-namespace bp = buyershow::path;
 
 class TakenMissionTest : public BuyerShowFixture
 {
@@ -102,6 +101,7 @@ TEST_F(TakenMissionTest, CodesAndValuesByTheirTables)
         {"half a range", R"({"detail":{"startSearchPrice":10}})", 1, 5, ""},
         {"quick search is always offered", R"({})", 1, 2, "复制搜索关键字"},
         {"sellerQQ null", R"({"sellerQQ":null})", 1, 4, ""},
+        {"sellerQQ as a long number", R"({"sellerQQ":1000000000000000})", 1, 4, "1000000000000000"},
         {"buyerWangwang of another type", R"({"buyerWangwang":{"a":1}})", 3, 2, ""},
     };
     for (const auto &c : cases) {
@@ -120,6 +120,17 @@ TEST_F(TakenMissionTest, CodesAndValuesByTheirTables)
     EXPECT_EQ(title(*d, 3, 2)->text(), "  当前任务账号");
     auto *head = qobject_cast<SubHeadCell *>(d->tabView->cellAt({0, 0}));
     EXPECT_EQ(head->img->imageName(), "u26TT");
+
+    // A line under every row but the section headers (bottoms 124, 410, 650).
+    const auto lineBottoms = [&] {
+        QList<double> out;
+        for (const QLineF &line : d->tabView->separatorLines())
+            out << line.y1() + 0.5;
+        return out;
+    };
+    EXPECT_EQ(lineBottoms(), (QList<double>{84, 164, 204, 290, 330, 370, 450, 490, 530, 570}));
+    lists::scrollToEnd(d->tabView);
+    EXPECT_EQ(lineBottoms(), (QList<double>{164, 204, 290, 330, 370, 450, 490, 530, 570, 610, 690, 730}));
 }
 
 TEST_F(TakenMissionTest, HostileOrMissingRecordsKeepTheTitles)
