@@ -544,6 +544,7 @@ TEST_F(ApplicationDetailTest, InTheRealWindowTitlesShowWholeAndWholeRowsAnswerTh
         const QSize size = Window::screenSize();
         {
             auto s = open("880001", detailReply(R"("canUploadCheckImgs":1)"));
+            saveShot(QStringLiteral("freetrial-detail-top-%1").arg(width));
             // Every title whole, beside its value.
             for (int r = 0; r < 10; ++r) {
                 auto *cell = qobject_cast<BuySubCell *>(lists::scrollToCell(s->tabview, {1, r}));
