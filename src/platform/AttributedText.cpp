@@ -135,7 +135,9 @@ QString AttributedText::toHtml() const
     }
     if (open)
         html += QStringLiteral("</span>");
-    return html;
+    // Spaces are part of the text (titles are indented with them): kept as
+    // they are, not collapsed as HTML would; lines still wrap at them.
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + html + QStringLiteral("</span>");
 }
 
 namespace ui {

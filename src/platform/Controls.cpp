@@ -99,6 +99,8 @@ void setBorder(QWidget *w, double width, const QColor &color)
         return b->setBorder(width, color);
     if (auto *i = qobject_cast<ImageView *>(w))
         return i->setBorder(width, color);
+    if (auto *l = qobject_cast<Label *>(w))
+        l->setBorder(width, color);
     w->setProperty("borderWidth", width);
     w->setProperty("borderColor", color);
 }
@@ -182,6 +184,35 @@ void Label::setBackgroundColor(const QColor &c)
 void Label::setNumberOfLines(int n)
 {
     setWordWrap(n != 1);
+}
+
+void Label::setBorder(double width, const QColor &color)
+{
+    m_borderWidth = width;
+    m_borderColor = color;
+    update();
+}
+
+void Label::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (m_borderWidth <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_borderColor, m_borderWidth));
+    p.setBrush(Qt::NoBrush);
+    const double half = m_borderWidth / 2;
+    const double radius = qMax(0.0, property("cornerRadius").toDouble() - half);
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
+}
+
+void Label::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    const double radius = property("cornerRadius").toDouble();
+    if (radius > 0)
+        ui::setCornerRadius(this, radius);
 }
 
 void Label::restyle()

@@ -48,11 +48,23 @@ public:
     void setBackgroundColor(const QColor &c);
     // 0 = any number of lines.
     void setNumberOfLines(int n);
+    // A border along the label's edge, rounded as its corners are
+    // (ui::setCornerRadius); width 0 draws none.
+    void setBorder(double width, const QColor &color);
+    double borderWidth() const { return m_borderWidth; }
+    QColor borderColor() const { return m_borderColor; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    // Rounded corners follow the label's size.
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void restyle();
     QColor m_textColor = Qt::black;
     QColor m_background = Qt::transparent;
+    double m_borderWidth = 0;
+    QColor m_borderColor;
 };
 
 // A button with a background colour or picture, an image, a title and one

@@ -194,17 +194,13 @@ TEST_F(MissionRowsTest, BuyerShowAndFreeTrialRowsPresentTheirFamilies)
         EXPECT_EQ(arrow->imageName(), "返回2");
         saveShot(QStringLiteral("home-family-%1").arg(c.row), window());
 
-        // The buyer-show family closes from its hall's back button only;
-        // the free-trial family's second tab has one too.
+        // Each family closes from its first tab's back button only.
         tabs->tapTabBarItem(1);
-        auto *secondBack = second->navigationBar()->findChild<Button *>("backAction");
-        if (c.row == 1) {
-            EXPECT_FALSE(secondBack);
-            tabs->tapTabBarItem(0);
-            secondBack = first->navigationBar()->findChild<Button *>("backAction");
-        }
-        ASSERT_TRUE(secondBack);
-        secondBack->tap();
+        EXPECT_FALSE(second->navigationBar()->findChild<Button *>("backAction"));
+        tabs->tapTabBarItem(0);
+        auto *back = first->navigationBar()->findChild<Button *>("backAction");
+        ASSERT_TRUE(back);
+        back->tap();
         EXPECT_EQ(this->tabs().presentedViewController(), nullptr);
         EXPECT_FALSE(tabs->isViewInWindow());
         EXPECT_TRUE(home->isViewInWindow());

@@ -142,6 +142,7 @@ protected:
     {
         auto *tab = qobject_cast<Button *>(ui::viewWithTag(mine.bnt_scroll->contentView(), 1003));
         tab->tap();
+        advance(300); // the selection bar moves under the tab
         EXPECT_TRUE(waitUntil([&] { return mine.tabview && mine.tabview->numberOfRowsInSection(0) == 1; }));
         settle();
         mine.tabview->selectRow({0, 0});
@@ -265,6 +266,7 @@ TEST_F(FreeTrialStoryTest, ApplyGetDrawnAndProveBrowsingOrderAndReview)
 
     // The finished trial is listed under "订单关闭".
     qobject_cast<Button *>(ui::viewWithTag(mine->bnt_scroll->contentView(), 1004))->tap();
+    advance(320); // the strip scrolls and the selection bar moves under the tab
     ASSERT_TRUE(waitUntil([&] {
         if (!mine->tabview || mine->tabview->numberOfRowsInSection(0) < 1)
             return false;

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrlQuery>
@@ -208,6 +210,51 @@ TEST_F(FreeTrialRoutesTest, AddedTrialsCarryTheirPictures)
     ASSERT_EQ(desc.size(), 20);
     for (const QJsonValue &picture : desc)
         EXPECT_FALSE(QImage::fromData(get(picture.toString())).isNull()) << picture.toString().toStdString();
+}
+
+TEST_F(FreeTrialRoutesTest, AdminCommandsMoveOneMembersApplications)
+{
+    // The demo member waits for the draw of trial 2 ...
+    ASSERT_EQ(post("/FreeTrialController/applyTrial", {{"missionId", "2"}}).value("isOk").toInt(), 1);
+    // ... and so does a second member, signed in, for trial 1.
+    m_server->requireSession = true;
+    const QString other = QStringLiteral("13900139001");
+    post("/login/getRegisterSmsCode", {{"mobile", other}});
+    ASSERT_EQ(post("/login/doRegister", {{"appid", "X"},
+                                         {"mobile", other},
+                                         {"password", "abc123"},
+                                         {"rePassword", "abc123"},
+                                         {"smsCode", m_server->smsCodeFor(other)}})
+                  .value("isOk")
+                  .toInt(),
+              1);
+    get(m_server->baseUrl() + "/captcha");
+    QString session;
+    for (const QNetworkCookie &c : m_nam.cookieJar()->cookiesForUrl(QUrl(m_server->baseUrl()))) {
+        if (c.name() == "JSESSIONID")
+            session = QString::fromLatin1(c.value());
+    }
+    ASSERT_EQ(post("/login/doLogin",
+                   {{"mobile", other}, {"password", "abc123"}, {"captcha", m_server->captchaForSession(session)}})
+                  .value("isOk")
+                  .toInt(),
+              1);
+    const QJsonObject applied = post("/FreeTrialController/applyTrial", {{"missionId", "1"}});
+    ASSERT_EQ(applied.value("isOk").toInt(), 1);
+    const QString order = QString::number(applied.value("res").toInteger());
+
+    EXPECT_EQ(admin("/_admin/freetrial/draw"), "1\n") << "the demo member's application only";
+    EXPECT_EQ(orders("4").size(), 1) << "the other member's still waits";
+    EXPECT_EQ(admin("/_admin/freetrial/draw?member=" + other), "1\n");
+    EXPECT_EQ(orders("32,40,64,128").size(), 1);
+    EXPECT_EQ(admin("/_admin/freetrial/draw?member=13900139999"), "no such member\n");
+
+    ASSERT_EQ(
+        post("/FreeTrialController/uploadViewImgs", {{"orderId", order}, {"imgs", addresses(7)}}).value("isOk").toInt(),
+        1);
+    EXPECT_EQ(admin("/_admin/freetrial/advance"), "0\n") << "the demo member has no screenshots in review";
+    EXPECT_EQ(admin("/_admin/freetrial/advance?member=" + other), "1\n");
+    EXPECT_EQ(detail(order.toLongLong()).value("canSubmitOrderImgs").toInt(), 1);
 }
 
 } // namespace

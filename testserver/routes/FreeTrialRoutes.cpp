@@ -537,12 +537,22 @@ QString orderFilter(const RecordedRequest &rq, QVariantList &args)
     return QStringLiteral(" AND id = ?");
 }
 
+// Admin commands act on one member's applications: the demo member, or the
+// member whose mobile number ?member= gives.
 Reply moveOrders(const RecordedRequest &rq, RouteContext &ctx, int from, int to)
 {
-    QVariantList args{to, from};
+    qint64 member = ctx.member;
+    const QString mobile = QUrlQuery(rq.query).queryItemValue(QStringLiteral("member"));
+    if (!mobile.isEmpty()) {
+        const std::optional<qint64> found = ctx.store.memberByMobile(mobile);
+        if (!found)
+            return plain(404, "no such member\n");
+        member = *found;
+    }
+    QVariantList args{to, from, member};
     const QString filter = orderFilter(rq, args);
     QSqlQuery q(ctx.database());
-    q.prepare(QStringLiteral("UPDATE ft_orders SET status = ? WHERE status = ?") + filter);
+    q.prepare(QStringLiteral("UPDATE ft_orders SET status = ? WHERE status = ? AND member = ?") + filter);
     for (const QVariant &v : args)
         q.addBindValue(v);
     const int count = q.exec() ? q.numRowsAffected() : 0;
@@ -585,7 +595,8 @@ void registerFreeTrialRoutes(Store &store)
     registerRoute(QStringLiteral("/FreeTrialController/uploadViewImgs"), true, uploadViewImgs);
     registerRoute(QStringLiteral("/FreeTrialController/uploadPrizeImgs"), true, uploadPrizeImgs);
 
-    // Admin (the demo member; ?order=ID for one application):
+    // Admin (the demo member, or ?member=<mobile>; ?order=ID for one
+    // application):
     // the draw (?result=lose: not drawn), the review of the browsing
     // screenshots, and more trials (?count=N, with pictures; &desc=N
     // description pictures each) for long lists.

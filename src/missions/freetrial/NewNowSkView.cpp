@@ -1,9 +1,8 @@
 #include "missions/freetrial/NewNowSkView.h"
 
-#include "common/views/FamilyBar.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewSubSkView.h"
-#include "missions/freetrial/TrialRequests.h"
 #include "platform/AlertView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -13,9 +12,12 @@
 #include "platform/NavigationController.h"
 #include "platform/RefreshHeader.h"
 #include "platform/TableView.h"
+#include "platform/ViewAnimation.h"
 #include "platform/Window.h"
 
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 using namespace freetrial;
 
@@ -25,12 +27,19 @@ constexpr qint64 kPullDelayMs = 2000;
 constexpr qint64 kNoticeMs = 1000;
 constexpr int kTabTag = 1000;
 constexpr int kSelectionTag = 2000;
+constexpr qint64 kSelectionMoveMs = 200;
+constexpr qint64 kStripScrollMs = 300;
+constexpr qint64 kAnimationStepMs = 16;
 } // namespace
 
 void NewNowSkView::viewDidLoad()
 {
     ui::setBackgroundColor(view(), Qt::white);
-    familybar::install(*this, [this] { backAction(); });
+    // The family's blue bar with a white title, and no back arrow: the
+    // two-tab bar is closed from its first tab.
+    if (NavigationController *nav = navigationController())
+        nav->navigationBar()->setStyleSheet(
+            QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
 
     SKData.clear();
     num = 0;
@@ -67,27 +76,6 @@ void NewNowSkView::viewDidLoad()
     check_buy_task(1);
 }
 
-void NewNowSkView::viewWillAppear(bool)
-{
-    if (NavigationController *nav = navigationController()) {
-        if (auto *back = nav->navigationBar()->findChild<QWidget *>(QStringLiteral("backAction")))
-            back->show();
-    }
-}
-
-void NewNowSkView::viewWillDisappear(bool)
-{
-    if (NavigationController *nav = navigationController()) {
-        if (auto *back = nav->navigationBar()->findChild<QWidget *>(QStringLiteral("backAction")))
-            back->hide();
-    }
-}
-
-void NewNowSkView::backAction()
-{
-    familybar::dismiss(*this);
-}
-
 void NewNowSkView::check_buy_task(int page)
 {
     const int tab = num;
@@ -96,15 +84,21 @@ void NewNowSkView::check_buy_task(int page)
                              {QStringLiteral("ps"), QString::number(kPageSize)},
                              {QStringLiteral("statusStr"), statusTabs().at(tab).codes}};
     auto self = sharedAs<NewNowSkView>();
-    post(self, Road::Tools, Endpoint::FreeTrialController_queryUserApplyOrders, params,
-         [self, request, tab, page](const ReplyEnvelope &reply) {
-             // Only the reply to the last request counts: an earlier tab's
-             // or page's reply is dropped.
-             if (request != self->m_sent)
-                 return;
-             self->pageArrived(tab, page, TrialOrder::list(reply.res()));
-         },
-         {});
+    ScreenRequest(Endpoint::FreeTrialController_queryUserApplyOrders)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("已接试客 : "))
+        .onReply([self, request, tab, page](const ReplyEnvelope &reply) {
+            // Only the reply to the last request counts: an earlier tab's
+            // or page's reply is dropped.
+            if (request != self->m_sent)
+                return;
+            self->pageArrived(tab, page, TrialOrder::list(reply.res()));
+        })
+        .onFailure([](const HttpError &error) {
+            qCInfo(lcMissions).noquote() << "----试客已经接数据error ----" << error.description();
+        })
+        .send();
 }
 
 void NewNowSkView::pageArrived(int tab, int page, const QList<TrialOrder> &rows)
@@ -134,6 +128,8 @@ void NewNowSkView::makeTable()
     tabview->heightForRow = [](IndexPath) { return kRowHeight; };
     tabview->cellForRow = [this](IndexPath p) { return cellForRow(p.row); };
     tabview->didSelectRow = [this](IndexPath p) { openRow(p.row); };
+    // No empty ruled rows under the last application.
+    tabview->setTableFooterView(new QWidget);
     tabview->reloadData();
     tabview->show();
     setupHeader();
@@ -185,17 +181,43 @@ void NewNowSkView::btn(int index)
     else
         target = offset;
     if (bnt_scroll) {
-        bnt_scroll->horizontalScrollBar()->setValue(int(target + 0.5));
+        scrollStrip(int(target + 0.5));
         QWidget *strip = bnt_scroll->contentView();
         for (int i = 0; i < statusTabs().size(); ++i) {
             if (auto *b = qobject_cast<Button *>(ui::viewWithTag(strip, kTabTag + i)))
                 b->setTitleColor(i == num ? kBlue : QColor(Qt::black));
         }
         if (QWidget *selection = ui::viewWithTag(strip, kSelectionTag))
-            ui::setFrame(selection, 80.0 * num + 10, 38, 60, 2);
+            ViewAnimation::animateFrame(selection, QRectF(80.0 * num + 10, 38, 60, 2), kSelectionMoveMs);
     }
     pn = 0;
     check_buy_task(1);
+}
+
+void NewNowSkView::scrollStrip(int target)
+{
+    // Animated on the platform clock, easing in and out; a new tap's scroll
+    // replaces the one under way, from wherever the strip is.
+    Clock::instance().cancel(m_stripScroll);
+    m_stripScroll = 0;
+    QScrollBar *bar = bnt_scroll->horizontalScrollBar();
+    target = std::clamp(target, bar->minimum(), bar->maximum());
+    const int from = bar->value();
+    if (from == target)
+        return;
+    const qint64 start = Clock::instance().nowMs();
+    m_stripScroll = Clock::instance().schedule(
+        kAnimationStepMs,
+        [this, from, target, start] {
+            const double t = std::min(1.0, double(Clock::instance().nowMs() - start) / kStripScrollMs);
+            const double eased = 0.5 - 0.5 * std::cos(t * M_PI);
+            bnt_scroll->horizontalScrollBar()->setValue(int(std::lround(from + (target - from) * eased)));
+            if (t >= 1.0) {
+                Clock::instance().cancel(m_stripScroll);
+                m_stripScroll = 0;
+            }
+        },
+        true, bnt_scroll);
 }
 
 void NewNowSkView::updataWindows()
@@ -231,6 +253,9 @@ void NewNowSkView::openRow(int row)
         AlertView::show(QStringLiteral("提示"), QStringLiteral("当前状态不可操作"), QStringLiteral("好的"));
         return;
     }
+    // Without an order id there is no application to open.
+    if (order.orderId.isEmpty())
+        return;
     auto detail = std::make_shared<NewSubSkView>();
     detail->task_id = order.orderId;
     if (NavigationController *nav = navigationController())

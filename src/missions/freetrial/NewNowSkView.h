@@ -6,6 +6,7 @@
 // order accepts proof opens the application's detail.
 #include "missions/freetrial/EmptyListNotice.h"
 #include "missions/freetrial/TrialRecords.h"
+#include "platform/Clock.h"
 #include "platform/ViewController.h"
 
 #include <QList>
@@ -23,10 +24,6 @@ public:
     static constexpr double kRowHeight = 76;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    // Dismisses the presented two-tab bar, then sets the light status bar.
-    void backAction();
 
     // Asks for page `page` of the selected tab.
     void check_buy_task(int page);
@@ -55,5 +52,8 @@ private:
     QWidget *cellForRow(int row);
     void pageArrived(int tab, int page, const QList<freetrial::TrialOrder> &rows);
     void makeTable();
+    // Scrolls the tab strip to a horizontal offset, animated.
+    void scrollStrip(int target);
     quint64 m_sent = 0;
+    Clock::TimerId m_stripScroll = 0;
 };

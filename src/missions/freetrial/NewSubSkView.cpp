@@ -1,12 +1,13 @@
 #include "missions/freetrial/NewSubSkView.h"
 
-#include "common/views/BuySubCell.h"
 #include "common/Money.h"
+#include "common/road/ImageUpload.h"
+#include "common/road/ScreenRequest.h"
+#include "common/views/BuySubCell.h"
 #include "common/views/SubHeadCell.h"
 #include "common/views/example_pic_view.h"
 #include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
-#include "missions/freetrial/TrialRequests.h"
 #include "platform/AlertView.h"
 #include "platform/AttributedText.h"
 #include "platform/Clock.h"
@@ -20,10 +21,10 @@
 #include "platform/TableView.h"
 #include "platform/TextMeasure.h"
 #include "platform/Window.h"
-#include "common/road/ImageUpload.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <utility>
 
 using namespace freetrial;
 
@@ -33,6 +34,9 @@ const QColor kRed = QColor(255, 0, 0);
 const QColor kBlue = ui::rgb(0, 0.48, 1.0);
 constexpr qint64 kNoticeMs = 1500;
 constexpr double kNavigationBarHeight = 64;
+constexpr double kBottomBarHeight = 49;
+// A heading row's separator starts beyond any phone screen: no line.
+constexpr double kHeadingSeparatorInset = 600;
 const QString kFlowText = QStringLiteral("1.从购物车或者收藏里面,打开宝贝付款\n2.本金会在任务结束后返回到你的账号");
 const QString kOrderReminder = QStringLiteral("一定要从购物车或者收藏里面,打开宝贝付款");
 
@@ -53,7 +57,31 @@ BuySubCell *heading(const QString &title)
     cell->one_lab->setText(title);
     cell->one_lab->setFont(ui::font(QStringLiteral("Helvetica-Bold"), 15));
     cell->two_lab->hide();
+    TableView::setCellSeparatorInset(cell, QMarginsF(kHeadingSeparatorInset, 0, 0, 0));
     return cell;
+}
+
+// The title gets the width its text needs (at least the form's); a value
+// beside a wider title starts after it, at the form's gap, and keeps its
+// right edge. Both labels only show: a tap anywhere on the row reaches the
+// table, also on the styled title, which would otherwise take the press.
+void finishRow(BuySubCell *cell)
+{
+    Label *title = cell->one_lab;
+    Label *value = cell->two_lab;
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    value->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect t = title->geometry();
+    const int needed = title->sizeHint().width();
+    if (needed <= t.width())
+        return;
+    QRect v = value->geometry();
+    const int gap = v.left() - t.right() - 1;
+    title->setGeometry(t.x(), t.y(), needed, t.height());
+    const int right = v.right();
+    v.setLeft(t.x() + needed + gap);
+    v.setRight(qMax(v.left(), right));
+    value->setGeometry(v);
 }
 
 enum class Align { Left, Right, Keep };
@@ -118,9 +146,14 @@ void NewSubSkView::viewDidLoad()
     tabview->heightForRow = [this](IndexPath p) { return rowHeight(p.section, p.row); };
     tabview->cellForRow = [this](IndexPath p) { return rowCell(p.section, p.row); };
     tabview->didSelectRow = [this](IndexPath p) { didSelectRow(p.section, p.row); };
+    // No empty ruled rows under the last one; the footer's height lets the
+    // last row scroll up out from under the bottom bar.
+    auto *footer = new QWidget;
+    footer->resize(int(w), int(kBottomBarHeight));
+    tabview->setTableFooterView(footer);
     tabview->reloadData();
 
-    auto *bar = new ImageView(view(), 0, h - 49, w, 49);
+    auto *bar = new ImageView(view(), 0, h - kBottomBarHeight, w, kBottomBarHeight);
     bar->setObjectName(QStringLiteral("bottomBar"));
     bar->setBackgroundColor(ui::rgb(0, 0.48, 1, 0.8));
     bar->setUserInteractionEnabled(true);
@@ -134,7 +167,7 @@ void NewSubSkView::viewDidLoad()
     // Under the navigation bar; the bottom bar covers the table's last 49 points.
     FollowSize::install(view(), [this, bar](double vw, double vh) {
         ui::setFrame(tabview, 0, kNavigationBarHeight, vw, qMax(0.0, vh - kNavigationBarHeight));
-        ui::setFrame(bar, 0, vh - 49, vw, 49);
+        ui::setFrame(bar, 0, vh - kBottomBarHeight, vw, kBottomBarHeight);
         ui::setFrame(btn, (vw - 100) / 2, 2, 100, 35);
     });
 
@@ -162,28 +195,34 @@ void NewSubSkView::viewWillDisappear(bool)
 void NewSubSkView::getData()
 {
     auto self = sharedAs<NewSubSkView>();
-    post(self, Road::Own, Endpoint::FreeTrialController_showApplyOrderDetail, {{QStringLiteral("orderId"), task_id}},
-         [self](const ReplyEnvelope &reply) {
-             self->upload->removeHud();
-             if (reply.isOk() != 1) {
-                 AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
-                 return;
-             }
-             self->dataTaskDic = TrialOrderDetail::from(reply.res());
-             self->loaded = true;
-             self->picType = self->dataTaskDic.stage();
-             self->updateUI();
-             for (int i = 0; i < self->dataTaskDic.imgList.size(); ++i) {
-                 if (!self->dataTaskDic.imgList.at(i).isEmpty())
-                     self->imageUrlArr[i] = self->dataTaskDic.imgList.at(i);
-             }
-             if (self->dataTaskDic.commentImgList && self->dataTaskDic.commentImgList->size() == 1
-                 && !self->dataTaskDic.commentImgList->first().isEmpty())
-                 self->imageUrlArr[1] = self->dataTaskDic.commentImgList->first();
-             if (self->tabview)
-                 self->tabview->reloadData();
-         },
-         {});
+    // The upload's spinner is the upload's own: this reply leaves it alone.
+    ScreenRequest(Endpoint::FreeTrialController_showApplyOrderDetail)
+        .params({{QStringLiteral("orderId"), task_id}})
+        .freshClient()
+        .from(self)
+        .log(lcMissions, QStringLiteral("------试客订单------"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            if (reply.isOk() != 1) {
+                AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
+                return;
+            }
+            self->dataTaskDic = TrialOrderDetail::from(reply.res());
+            self->loaded = true;
+            self->picType = self->dataTaskDic.stage();
+            self->updateUI();
+            for (int i = 0; i < self->dataTaskDic.imgList.size(); ++i) {
+                if (!self->dataTaskDic.imgList.at(i).isEmpty())
+                    self->imageUrlArr[i] = self->dataTaskDic.imgList.at(i);
+            }
+            if (self->dataTaskDic.commentImgList && self->dataTaskDic.commentImgList->size() == 1 &&
+                !self->dataTaskDic.commentImgList->first().isEmpty())
+                self->imageUrlArr[1] = self->dataTaskDic.commentImgList->first();
+            if (self->tabview)
+                self->tabview->reloadData();
+        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----error ----" << error.description(); })
+        .send();
 }
 
 void NewSubSkView::updateUI()
@@ -243,8 +282,12 @@ QWidget *NewSubSkView::rowCell(int section, int row)
 {
     if (section == 0)
         return headerCell();
-    if (section == 1)
-        return isOrderStage() ? orderRow(row) : browseRow(row);
+    if (section == 1) {
+        QWidget *cell = isOrderStage() ? orderRow(row) : browseRow(row);
+        if (auto *fields = qobject_cast<BuySubCell *>(cell))
+            finishRow(fields);
+        return cell;
+    }
     return BuySubCell::fromNib();
 }
 
@@ -298,16 +341,20 @@ QWidget *NewSubSkView::browseRow(int row)
     }
     case 8: return field(QStringLiteral("  当前淘宝账号"), d.wangwang, kRed, Align::Right, 13);
     case 9: return heading(QStringLiteral("查看示例截图"));
-    case 10: {
-        auto *cell = new QWidget;
-        ui::setBackgroundColor(cell, Qt::white);
-        QWidget *grid = setCollectionView();
-        grid->setParent(cell);
-        grid->show();
-        return cell;
-    }
+    case 10: return slotRow();
     default: return BuySubCell::fromNib();
     }
+}
+
+QWidget *NewSubSkView::slotRow()
+{
+    auto *cell = new QWidget;
+    ui::setBackgroundColor(cell, Qt::white);
+    QWidget *grid = setCollectionView();
+    grid->setParent(cell);
+    grid->show();
+    TableView::setCellSeparatorInset(cell, QMarginsF(0, 0, 0, 0));
+    return cell;
 }
 
 QWidget *NewSubSkView::orderRow(int row)
@@ -318,6 +365,7 @@ QWidget *NewSubSkView::orderRow(int row)
     case 1: {
         auto *cell = field(QStringLiteral("  任务流程"), kFlowText, kGrey, Align::Keep, 12);
         cell->two_lab->setNumberOfLines(0);
+        TableView::setCellSeparatorInset(cell, QMarginsF(screenWidth(), 0, 0, 0));
         return cell;
     }
     case 2: {
@@ -350,6 +398,7 @@ QWidget *NewSubSkView::orderRow(int row)
         cell->two_lab->setTextColor(kRed);
         cell->two_lab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cell->two_lab->setFont(ui::systemFont(14));
+        TableView::setCellSeparatorInset(cell, QMarginsF(screenWidth(), 0, 0, 0));
         return cell;
     }
     case 11: {
@@ -360,14 +409,7 @@ QWidget *NewSubSkView::orderRow(int row)
         cell->two_lab->setFont(ui::font(QStringLiteral("Helvetica-Bold"), 15));
         return cell;
     }
-    case 12: {
-        auto *cell = new QWidget;
-        ui::setBackgroundColor(cell, Qt::white);
-        QWidget *grid = setCollectionView();
-        grid->setParent(cell);
-        grid->show();
-        return cell;
-    }
+    case 12: return slotRow();
     default: return BuySubCell::fromNib();
     }
 }
@@ -474,8 +516,10 @@ QWidget *NewSubSkView::setCollectionView()
 
 int NewSubSkView::slotCount() const
 {
+    // No slot before a detail has opened a stage (nor after a failed load):
+    // a picture taken then could land in a slot of another stage.
     if (!loaded)
-        return picType == Stage::Browse ? int(NewOrderName.size()) : 0;
+        return 0;
     switch (picType) {
     case Stage::Browse: return int(NewOrderName.size());
     case Stage::Order: return int(NewFinOrderName.size()) - 1;
@@ -495,8 +539,21 @@ void NewSubSkView::didSelectSlot(int slot)
 {
     if (slot < 0 || slot >= slotCount())
         return;
+    // One picture on its way at a time: a tap while it is refused, so that
+    // no second pick can take its slot or its scratch file.
+    if (uploading())
+        return;
     indexPic = slot;
+    // The picker is modal: the picture picked next belongs to this slot.
+    m_upload = PendingUpload{slot, picType};
     getImageFromIpc();
+}
+
+bool NewSubSkView::uploading() const
+{
+    // The upload's spinner is up from the pick to the upload's end, and
+    // only the upload takes it away.
+    return upload && upload->hud;
 }
 
 void NewSubSkView::getImageFromIpc()
@@ -506,10 +563,12 @@ void NewSubSkView::getImageFromIpc()
 
 void NewSubSkView::slotStored(const QString &address)
 {
-    if (indexPic < 0 || indexPic >= kSlotCount)
+    // The slot the picture was picked for, whatever was tapped since.
+    const std::optional<PendingUpload> pending = std::exchange(m_upload, std::nullopt);
+    if (!pending || pending->stage != picType || pending->slot < 0 || pending->slot >= kSlotCount)
         return;
-    imageUrlArr[indexPic] = address;
-    imageArr[indexPic] = upload->picked;
+    imageUrlArr[pending->slot] = address;
+    imageArr[pending->slot] = upload->picked;
     if (conllectionView)
         conllectionView->reloadData();
 }
@@ -577,12 +636,18 @@ void NewSubSkView::Skfinal_sub()
 void NewSubSkView::sendSubmission(Endpoint endpoint, const QVariantMap &params)
 {
     auto self = sharedAs<NewSubSkView>();
-    post(self, Road::Own, endpoint, params,
-         [self](const ReplyEnvelope &reply) {
-             self->upload->removeHud();
-             AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
-         },
-         {});
+    // The upload's spinner is the upload's own: this reply leaves it alone.
+    ScreenRequest(endpoint)
+        .params(params)
+        .freshClient()
+        .from(self)
+        .log(lcMissions, QStringLiteral("------试客提交------"))
+        .onReply([](const ReplyEnvelope &reply) {
+            AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
+        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----error ----" << error.description(); })
+        .send();
 }
 
 void NewSubSkView::showAlert(const QString &message)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class AlertView;
 class Button;
@@ -54,6 +55,8 @@ public:
     QString slotName(int slot) const;
     void didSelectSlot(int slot);
     void getImageFromIpc();
+    // Whether a picked picture is on its way to the storage.
+    bool uploading() const;
     void slotStored(const QString &address);
 
     // Submission.
@@ -83,6 +86,12 @@ public:
     QString typedOrderNumber;
 
 private:
+    // The slot (and stage) the picture on its way was picked for.
+    struct PendingUpload {
+        int slot = 0;
+        freetrial::Stage stage = freetrial::Stage::None;
+    };
+    std::optional<PendingUpload> m_upload;
     bool m_contentGrew = false;
     bool isOrderStage() const
     {
@@ -92,4 +101,5 @@ private:
     QWidget *headerCell();
     QWidget *browseRow(int row);
     QWidget *orderRow(int row);
+    QWidget *slotRow();
 };

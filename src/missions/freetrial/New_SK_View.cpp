@@ -1,10 +1,10 @@
 #include "missions/freetrial/New_SK_View.h"
 
-#include "common/views/FamilyBar.h"
 #include "common/Money.h"
+#include "common/road/ScreenRequest.h"
+#include "common/views/FamilyBar.h"
 #include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
-#include "missions/freetrial/TrialRequests.h"
 #include "missions/freetrial/newJoinSk.h"
 #include "platform/AlertView.h"
 #include "platform/AttributedText.h"
@@ -119,17 +119,22 @@ void New_SK_View::task_going(int page)
     const QVariantMap params{{QStringLiteral("pn"), QString::number(page)},
                              {QStringLiteral("ps"), QString::number(kPageSize)}};
     auto self = sharedAs<New_SK_View>();
-    post(self, Road::Tools, Endpoint::FreeTrialController_availableTrials, params,
-         [self, request, page](const ReplyEnvelope &reply) {
-             if (request != self->m_sent)
-                 return; // a later request has been sent since
-             self->pageArrived(page, TrialItem::list(reply.res()));
-         },
-         [self, request](const HttpError &) {
-             if (request != self->m_sent)
-                 return;
-             AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
-         });
+    ScreenRequest(Endpoint::FreeTrialController_availableTrials)
+        .params(params)
+        .from(self)
+        .log(lcMissions, QStringLiteral("------试客 task------"))
+        .onReply([self, request, page](const ReplyEnvelope &reply) {
+            if (request != self->m_sent)
+                return; // a later request has been sent since
+            self->pageArrived(page, TrialItem::list(reply.res()));
+        })
+        .onFailure([self, request](const HttpError &error) {
+            qCInfo(lcMissions).noquote() << "----Task_error ----" << error.description();
+            if (request != self->m_sent)
+                return;
+            AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"), QStringLiteral("确定"));
+        })
+        .send();
 }
 
 void New_SK_View::pageArrived(int page, const QList<TrialItem> &items)

@@ -20,6 +20,15 @@ std::optional<QString> optionalText(const QJsonObject &o, const QString &key)
     return Json::text(o.value(key));
 }
 
+// A text that says something: present, a text and not empty.
+std::optional<QString> nonEmptyText(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isString() || v.toString().isEmpty())
+        return std::nullopt;
+    return v.toString();
+}
+
 std::optional<qint64> optionalFen(const QJsonObject &o, const QString &key)
 {
     if (!o.contains(key))
@@ -186,7 +195,7 @@ std::optional<TrialOrder> TrialOrder::from(const QJsonValue &value)
     t.canSubmitOrderImgs = Json::intValue(o.value(QStringLiteral("canSubmitOrderImgs")));
     t.canUploadCheckImgs = Json::intValue(o.value(QStringLiteral("canUploadCheckImgs")));
     t.statusStr = Json::text(o.value(QStringLiteral("statusStr")));
-    t.sellerMessage = optionalText(o, QStringLiteral("sellerMessage"));
+    t.sellerMessage = nonEmptyText(o, QStringLiteral("sellerMessage"));
     t.awardPoint = optionalFen(o, QStringLiteral("awardPoint"));
     t.orderPrice = optionalFen(o, QStringLiteral("orderPrice"));
     return t;
@@ -247,6 +256,13 @@ std::optional<QString> actionLabelText(int tab)
     case 3: return QStringLiteral("继续任务");
     default: return std::nullopt;
     }
+}
+
+QString applicationOrderId(const QJsonValue &res)
+{
+    if (!res.isDouble() && !res.isString())
+        return {};
+    return Json::idText(res);
 }
 
 Stage stageFor(int canUploadCheckImgs, int canSubmitCommentImg, int canSubmitOrderImgs)

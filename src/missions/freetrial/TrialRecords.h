@@ -71,6 +71,7 @@ struct TrialOrder {
     int canSubmitOrderImgs = 0;
     int canUploadCheckImgs = 0;
     QString statusStr;
+    // Only a non-empty text: a null or empty message adds nothing to the row.
     std::optional<QString> sellerMessage;
     std::optional<qint64> awardPoint;
     std::optional<qint64> orderPrice;
@@ -93,6 +94,11 @@ QString statusLabelText(const TrialOrder &order, int tab);
 // The action label of a row: its text, or nothing when hidden; the cell's
 // own text on the first tab is "待处理".
 std::optional<QString> actionLabelText(int tab);
+
+// The order id of an accepted application (the applyTrial reply's `res`)
+// with every digit: only a number or a text is an id; anything else (true,
+// null, an object) gives an empty text, which opens no order.
+QString applicationOrderId(const QJsonValue &res);
 
 // The proof stage of an application.
 enum class Stage { None = -1, Browse = 0, Order = 1, Review = 2 };

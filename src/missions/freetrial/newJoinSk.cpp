@@ -1,10 +1,10 @@
 #include "missions/freetrial/newJoinSk.h"
 
 #include "common/Money.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/freetrial/FollowSize.h"
 #include "missions/freetrial/FreeTrialCells.h"
 #include "missions/freetrial/NewSubSkView.h"
-#include "missions/freetrial/TrialRequests.h"
 #include "platform/AlertView.h"
 #include "platform/AttributedText.h"
 #include "platform/Controls.h"
@@ -16,8 +16,6 @@
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
 #include "platform/Window.h"
-
-#include <QScrollBar>
 
 using namespace freetrial;
 
@@ -121,15 +119,20 @@ void newJoinSk::getD()
     img_arr.clear();
     model = TrialDetail();
     auto self = sharedAs<newJoinSk>();
-    post(self, Road::Tools, Endpoint::FreeTrialController_showClientTrial, {{QStringLiteral("missionId"), Task_id}},
-         [self](const ReplyEnvelope &reply) {
-             self->model = TrialDetail::from(reply.res());
-             self->img_arr = self->model.descImgList;
-             self->num_count = int(self->img_arr.size());
-             if (self->tabview)
-                 self->tabview->reloadData();
-         },
-         {});
+    ScreenRequest(Endpoint::FreeTrialController_showClientTrial)
+        .params({{QStringLiteral("missionId"), Task_id}})
+        .from(self)
+        .log(lcMissions, QStringLiteral("------试客详情------"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            self->model = TrialDetail::from(reply.res());
+            self->img_arr = self->model.descImgList;
+            self->num_count = int(self->img_arr.size());
+            if (self->tabview)
+                self->tabview->reloadData();
+        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----error ----" << error.description(); })
+        .send();
 }
 
 double newJoinSk::descriptionHeight(int row)
@@ -219,7 +222,7 @@ QWidget *newJoinSk::cellFor(int section, int row)
 void newJoinSk::Up_btn()
 {
     if (tabview)
-        tabview->verticalScrollBar()->setValue(0);
+        tabview->setContentOffset(QPointF(0, 0), true);
 }
 
 void newJoinSk::back_btn()
@@ -247,12 +250,19 @@ void newJoinSk::buy_take_task()
         return;
     applying = true;
     auto self = sharedAs<newJoinSk>();
-    post(self, Road::Tools, Endpoint::FreeTrialController_applyTrial, {{QStringLiteral("missionId"), Task_id}},
-         [self](const ReplyEnvelope &reply) {
-             self->applying = false;
-             self->applied(reply);
-         },
-         [self](const HttpError &) { self->applying = false; });
+    ScreenRequest(Endpoint::FreeTrialController_applyTrial)
+        .params({{QStringLiteral("missionId"), Task_id}})
+        .from(self)
+        .log(lcMissions, QStringLiteral("------申请试用------"))
+        .onReply([self](const ReplyEnvelope &reply) {
+            self->applying = false;
+            self->applied(reply);
+        })
+        .onFailure([self](const HttpError &error) {
+            qCInfo(lcMissions).noquote() << "----error ----" << error.description();
+            self->applying = false;
+        })
+        .send();
 }
 
 void newJoinSk::applied(const ReplyEnvelope &reply)
@@ -268,7 +278,8 @@ void newJoinSk::applied(const ReplyEnvelope &reply)
     } else {
         AlertView::show(QStringLiteral("提示"), reply.msg(), QStringLiteral("好的"));
     }
-    TSId = Json::text(reply.res());
+    // Every digit of the new order's id; a reply without one opens nothing.
+    TSId = applicationOrderId(reply.res());
 }
 
 void newJoinSk::openApplication()

@@ -3,6 +3,7 @@
 // upload and its failures, the order number, and the submission of only
 // the stage's own slots.
 #include "FreeTrialFixture.h"
+#include "support/Lists.h"
 
 #include "common/views/BuySubCell.h"
 #include "common/views/SubHeadCell.h"
@@ -23,6 +24,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QUrlQuery>
+#include <QtTest/QTest>
+#include <optional>
+#include <vector>
 
 using freetrial::Stage;
 using testserver::RecordedRequest;
@@ -144,6 +148,8 @@ TEST_F(ApplicationDetailTest, ADetailThatIsNotOkShowsItsMessageAndOffersNoStage)
         EXPECT_EQ(AlertView::topAlert()->buttonTitles(), QStringList{"确定"});
         EXPECT_FALSE(s->btn->isEnabled());
         EXPECT_EQ(s->btn->title(), "");
+        ASSERT_TRUE(s->conllectionView);
+        EXPECT_EQ(s->conllectionView->numberOfItemsInSection(0), 0) << "no slots without a stage";
         AlertView::dismissAll();
         nav().popViewController(false);
     }
@@ -388,5 +394,218 @@ TEST_F(ApplicationDetailTest, RowsShowTheFactsAndMeasureTheirTexts)
         auto examples = std::dynamic_pointer_cast<example_pic_view>(nav().topViewController());
         ASSERT_TRUE(examples);
         EXPECT_EQ(examples->Task_type, "10");
+    }
+}
+
+TEST_F(ApplicationDetailTest, NoSlotTakesAPictureBeforeTheDetailHasOpenedAStage)
+{
+    // The detail's reply is held back until the test lets it go.
+    CannedReply held = CannedReply::json(detailReply(R"("canSubmitOrderImgs":1)"));
+    held.trickleBytes = int(held.body.size());
+    server().setOverride(kDetail, held, 1);
+    auto s = std::make_shared<NewSubSkView>();
+    s->task_id = "880001";
+    push(s, false);
+    ASSERT_TRUE(waitForRequests(kDetail));
+    ASSERT_TRUE(s->conllectionView);
+    EXPECT_EQ(s->conllectionView->numberOfItemsInSection(0), 0);
+    ImagePicker::setNextPick(picture());
+    s->conllectionView->selectItem(0);
+    EXPECT_EQ(ImagePicker::presentedCount(), 0) << "no picker before the stage is known";
+
+    ASSERT_TRUE(waitUntil([&] { return server().sendNextPiece(); }));
+    ASSERT_TRUE(waitUntil([&] { return s->loaded; }));
+    settle();
+    EXPECT_EQ(s->picType, Stage::Order);
+    EXPECT_EQ(s->imageUrlArr, QStringList(NewSubSkView::kSlotCount, QString())) << "no browsing picture in 订单截图";
+    EXPECT_EQ(count(kBucket), 0);
+    EXPECT_TRUE(fill(*s, 0).startsWith("http://")) << "the order slot takes a picture once the stage is known";
+}
+
+TEST_F(ApplicationDetailTest, APictureOnItsWayKeepsItsSlotAndItsSpinner)
+{
+    auto s = open("880001", detailReply(R"("canSubmitOrderImgs":1,"canSubmitCommentImg":1,"tbOrderNo":"T1",)"
+                                        R"("imgList":["http://s/o.jpg"])"));
+    ASSERT_EQ(s->picType, Stage::Review);
+    // The storage holds its answer to the review picture back.
+    CannedReply stored = CannedReply::json(R"({"code":200,"message":"ok","url":"/uploads/review-a.jpg"})");
+    stored.trickleBytes = int(stored.body.size());
+    server().setOverride(kBucket, stored, 1);
+    ImagePicker::setNextPick(picture(Qt::red));
+    s->conllectionView->selectItem(1);
+    ASSERT_TRUE(waitForRequests(kBucket));
+    ASSERT_TRUE(Hud::hudOver(s->view()));
+
+    // A submission while the picture is on its way: its reply leaves the
+    // spinner, which the upload's end alone takes away.
+    submit(*s);
+    ASSERT_TRUE(waitForRequests(kPrize));
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(server().requestsTo(kPrize).first().formValue("imgs"), "http://s/o.jpg");
+    AlertView::dismissAll();
+    EXPECT_TRUE(Hud::hudOver(s->view())) << "the upload is still under way";
+
+    // A second pick meanwhile is refused.
+    ImagePicker::setNextPick(picture(Qt::green));
+    s->conllectionView->selectItem(0);
+    EXPECT_EQ(ImagePicker::presentedCount(), 1) << "no picker while a picture is on its way";
+
+    ASSERT_TRUE(waitUntil([&] { return server().sendNextPiece(); }));
+    ASSERT_TRUE(waitUntil([&] { return !s->imageUrlArr.at(1).isEmpty(); }));
+    settle();
+    EXPECT_TRUE(s->imageUrlArr.at(1).endsWith("/uploads/review-a.jpg")) << "the picture lands in its own slot";
+    EXPECT_EQ(s->imageUrlArr.at(0), "http://s/o.jpg") << "the order slot keeps its picture";
+    EXPECT_EQ(Hud::hudOver(s->view()), nullptr);
+    EXPECT_EQ(count(kBucket), 1);
+
+    // Once it has landed, the next slot takes the next pick.
+    const QString next = fill(*s, 0);
+    EXPECT_TRUE(next.startsWith("http://" + server().storageHost() + "/")) << next.toStdString();
+    EXPECT_TRUE(s->imageUrlArr.at(1).endsWith("/uploads/review-a.jpg"));
+}
+
+namespace {
+// The separator line under a row, looked for with the row in view.
+std::optional<QLineF> lineUnder(TableView *table, IndexPath path)
+{
+    lists::scrollToCell(table, path);
+    const double y = table->rectForCell(path).bottom() - 0.5;
+    for (const QLineF &line : table->separatorLines()) {
+        if (qAbs(line.y1() - y) < 0.01)
+            return line;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+TEST_F(ApplicationDetailTest, HeadingsAndTheOrderRowsDrawNoLineAndNoEmptyRowsFollow)
+{
+    const struct {
+        const char *flags;
+        // The left end of the line under each row of section 1; -1: none.
+        std::vector<double> lines;
+    } cases[] = {
+        {R"("canUploadCheckImgs":1)", {-1, 15, 15, 15, 15, 15, 15, 15, 15, -1, 0}},
+        {R"("canSubmitOrderImgs":1,"tbOrderNo":"T1")", {-1, -1, 15, -1, 15, 15, 15, 15, 15, -1, -1, -1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto s = open("880001", detailReply(c.flags));
+        ASSERT_EQ(s->tabview->numberOfRowsInSection(1), int(c.lines.size()));
+        EXPECT_EQ(lineUnder(s->tabview, {0, 0}).value_or(QLineF(-1, 0, 0, 0)).x1(), 15);
+        for (int r = 0; r < int(c.lines.size()); ++r) {
+            SCOPED_TRACE(r);
+            const std::optional<QLineF> line = lineUnder(s->tabview, {1, r});
+            EXPECT_EQ(line.has_value(), c.lines[r] >= 0);
+            if (line && c.lines[r] >= 0) {
+                EXPECT_EQ(line->x1(), c.lines[r]);
+            }
+        }
+        lists::scrollToEnd(s->tabview);
+        const double last = s->tabview->rectForCell({1, int(c.lines.size()) - 1}).bottom();
+        for (const QLineF &line : s->tabview->separatorLines())
+            EXPECT_LE(line.y1(), last) << "no empty ruled rows under the last one";
+        nav().popViewController(false);
+    }
+}
+
+namespace {
+// A click of the member's mouse at `pos` of `widget`, delivered to whatever
+// the window shows there, as the window system would.
+void realClick(QWidget *widget, QPoint pos)
+{
+    QWidget *top = widget->window();
+    const QPoint inTop = widget->mapTo(top, pos);
+    QWidget *hit = top->childAt(inTop);
+    ASSERT_TRUE(hit);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, inTop));
+}
+
+// The left end of the ink of a label's text, in the label's coordinates.
+int inkLeft(Label *label)
+{
+    const QImage img = label->grab().toImage();
+    for (int x = 0; x < img.width(); ++x) {
+        for (int y = 0; y < img.height(); ++y) {
+            if (qGray(img.pixel(x, y)) < 200 && qAlpha(img.pixel(x, y)) > 128)
+                return x;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+TEST_F(ApplicationDetailTest, InTheRealWindowTitlesShowWholeAndWholeRowsAnswerTheMouse)
+{
+    for (const int width : {375, 414}) {
+        SCOPED_TRACE(width);
+        closeHost();
+        Window::setScreenSize(QSize(width, 667));
+        const QSize size = Window::screenSize();
+        {
+            auto s = open("880001", detailReply(R"("canUploadCheckImgs":1)"));
+            saveShot(QStringLiteral("freetrial-detail-top-%1").arg(width));
+            // Every title whole, beside its value.
+            for (int r = 0; r < 10; ++r) {
+                auto *cell = qobject_cast<BuySubCell *>(lists::scrollToCell(s->tabview, {1, r}));
+                ASSERT_TRUE(cell) << r;
+                const QString title = ui::attributedText(cell->one_lab).text();
+                EXPECT_GE(cell->one_lab->width(), QFontMetrics(cell->one_lab->font()).horizontalAdvance(title))
+                    << r << " " << title.toStdString();
+                if (cell->two_lab->isVisibleTo(cell)) {
+                    EXPECT_LE(cell->one_lab->geometry().right(), cell->two_lab->geometry().left()) << r;
+                }
+            }
+            // The keyword title keeps its two leading spaces on screen.
+            auto *keyword = qobject_cast<BuySubCell *>(lists::scrollToCell(s->tabview, {1, 1}));
+            const double spaces = QFontMetricsF(keyword->one_lab->font()).horizontalAdvance(QStringLiteral("  "));
+            EXPECT_GE(inkLeft(keyword->one_lab), 0.75 * spaces);
+
+            // A click on the left half (on the red "复制") copies the keyword.
+            QGuiApplication::clipboard()->setText("mine");
+            const QString title = ui::attributedText(keyword->one_lab).text();
+            const QFontMetrics fm(keyword->one_lab->font());
+            const int copyX = keyword->one_lab->x() + fm.horizontalAdvance(title.left(title.indexOf("复制") + 1));
+            realClick(keyword, QPoint(copyX, keyword->height() / 2));
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "保温杯 大容量");
+            EXPECT_EQ(lastAlert(), "提示:/复制成功");
+            advance(1500);
+
+            // The second line of slot captions can be scrolled up above the bar.
+            lists::scrollToEnd(s->tabview);
+            auto *bar = s->view()->findChild<QWidget *>("bottomBar");
+            auto *lastSlot = qobject_cast<SkCollectionViewCell *>(s->conllectionView->cellAt(6));
+            ASSERT_TRUE(lastSlot);
+            const QRect caption(lastSlot->name->mapTo(s->view(), QPoint(0, 0)), lastSlot->name->size());
+            EXPECT_LE(caption.bottom(), bar->geometry().top()) << "淘宝账号截图 shows above the submit bar";
+            EXPECT_GE(caption.top(), s->tabview->geometry().top());
+            saveShot(QStringLiteral("freetrial-detail-browsing-%1").arg(width));
+            nav().popViewController(false);
+        }
+        {
+            auto s = open("880001", detailReply(R"("canSubmitOrderImgs":1,"tbOrderNo":"3021458896541")"));
+            auto *order = qobject_cast<BuySubCell *>(lists::scrollToCell(s->tabview, {1, 10}));
+            ASSERT_TRUE(order);
+            Label *box = order->two_lab;
+            EXPECT_EQ(box->width(), size.width() - box->x() - 15);
+            // The rounded box follows the label's size and is drawn.
+            EXPECT_EQ(box->mask().boundingRect(), box->rect());
+            EXPECT_FALSE(box->mask().contains(QPoint(0, 0)));
+            const QImage drawn = order->grab().toImage();
+            const QColor edge = drawn.pixelColor(box->x(), box->y() + box->height() / 2);
+            EXPECT_LT(qGray(edge.rgb()), 240) << "the box's grey border";
+            EXPECT_GE(box->width(), QFontMetrics(box->font()).horizontalAdvance(box->text()))
+                << "the whole number fits in the box";
+            EXPECT_EQ(ui::attributedText(order->one_lab).text(), "  订单号(点击修改)");
+
+            saveShot(QStringLiteral("freetrial-detail-order-%1").arg(width));
+
+            // A click on the title opens the order-number entry.
+            realClick(order, QPoint(order->one_lab->x() + 20, order->height() / 2));
+            ASSERT_TRUE(AlertView::topAlert());
+            EXPECT_EQ(AlertView::topAlert()->tag(), NewSubSkView::kOrderNumberTag);
+            AlertView::dismissAll();
+            nav().popViewController(false);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // rows as high as their pictures are shown, and the application with its
 // two alerts, one request per confirmation, and the way on to the order.
 #include "FreeTrialFixture.h"
+#include "missions/MissionIdCases.h"
 #include "support/Lists.h"
 
 #include "missions/freetrial/FreeTrialCells.h"
@@ -17,6 +18,7 @@
 namespace {
 const QString kDetail = QStringLiteral("/FreeTrialController/showClientTrial");
 const QString kApply = QStringLiteral("/FreeTrialController/applyTrial");
+const QString kOrderDetail = QStringLiteral("/FreeTrialController/showApplyOrderDetail");
 } // namespace
 
 class TrialDetailTest : public FreeTrialFixture
@@ -150,4 +152,49 @@ TEST_F(TrialDetailTest, AnAcceptedApplicationGoesOnToItsOrder)
     settle();
     EXPECT_EQ(AlertView::topAlert(), nullptr);
     EXPECT_FALSE(s->applying);
+}
+
+TEST_F(TrialDetailTest, TheAcceptedApplicationsOrderOpensWithEveryDigitOfItsId)
+{
+    std::vector<MissionIdCase> cases(std::begin(kMissionIdCases), std::end(kMissionIdCases));
+    // Only a number or a text is an order id.
+    cases.insert(cases.end(), {{"true", ""}, {"false", ""}, {R"({"orderId":7})", ""}, {"[7]", ""}, {R"("")", ""}});
+    auto s = open("2");
+    for (const MissionIdCase &c : cases) {
+        SCOPED_TRACE(c.json);
+        server().clearLog();
+        server().setOverride(kApply,
+                             CannedReply::json(QByteArray(R"({"isOk":1,"msg":"申请成功","res":)") + c.json + "}"), 1);
+        confirm(*s);
+        ASSERT_TRUE(waitForAlert());
+        AlertView::topAlert()->tapButton(1); // 去做任务
+        if (*c.id == '\0') {
+            EXPECT_EQ(nav().topViewController(), s) << "no order to open";
+            settle();
+            EXPECT_EQ(count(kOrderDetail), 0);
+            continue;
+        }
+        auto order = std::dynamic_pointer_cast<NewSubSkView>(nav().topViewController());
+        ASSERT_TRUE(order);
+        ASSERT_TRUE(waitForRequests(kOrderDetail));
+        EXPECT_EQ(m_server->requestsTo(kOrderDetail).first().formValue("orderId").toStdString(), c.id);
+        settle();
+        AlertView::dismissAll();
+        nav().popViewController(false);
+    }
+}
+
+TEST_F(TrialDetailTest, UpScrollsBackToTheTopAnimated)
+{
+    auto s = open("1");
+    lists::scrollToEnd(s->tabview);
+    const double end = s->tabview->contentOffset().y();
+    ASSERT_GT(end, 100);
+    s->view()->findChild<Button *>("Up_btn")->tap();
+    EXPECT_EQ(s->tabview->contentOffset().y(), end);
+    advance(150);
+    EXPECT_GT(s->tabview->contentOffset().y(), 0);
+    EXPECT_LT(s->tabview->contentOffset().y(), end);
+    advance(170);
+    EXPECT_EQ(s->tabview->contentOffset().y(), 0) << "at the top after a 300 ms move in 16 ms frames";
 }

@@ -16,12 +16,16 @@
 #include "platform/NavigationController.h"
 #include "platform/RefreshHeader.h"
 #include "platform/TableView.h"
+#include "platform/Window.h"
+
+#include <QScrollBar>
 
 using testserver::RecordedRequest;
 
 namespace {
 const QString kTrials = QStringLiteral("/FreeTrialController/availableTrials");
 const QString kOrders = QStringLiteral("/FreeTrialController/queryUserApplyOrders");
+const QString kOrderDetail = QStringLiteral("/FreeTrialController/showApplyOrderDetail");
 const QColor kBlue = QColor::fromRgbF(0, 0.48f, 1.0f);
 } // namespace
 
@@ -190,6 +194,9 @@ TEST_F(TrialListsTest, EachStatusTabAsksForItsCodesAndFillsItsRows)
     EXPECT_EQ(row->Task_id->text(), "任务编号:10");
     EXPECT_EQ(row->statusStr->text(), "等待商家确认,请耐心等待商家确认");
     EXPECT_TRUE(row->next->isVisibleTo(row));
+    EXPECT_EQ(s->tabview->separatorLines().size(), 1) << "a line under the row, no empty ruled rows below";
+    EXPECT_EQ(nav().navigationBar()->findChild<QWidget *>("backAction"), nullptr)
+        << "the two-tab bar is closed from its first tab";
 
     const struct {
         int tab;
@@ -250,6 +257,60 @@ TEST_F(TrialListsTest, ARowOpensTheDetailOnlyWhenTheOrderAcceptsProof)
     auto detail = std::dynamic_pointer_cast<NewSubSkView>(nav().topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->task_id, won);
+    settle();
+    nav().popViewController(false);
+
+    // Rows that accept proof but name no order open nothing.
+    server().clearLog();
+    server().setOverride(
+        kOrders,
+        CannedReply::json(R"({"isOk":1,"res":[{"missionId":5,"statusStr":"已中奖","canUploadCheckImgs":1},)"
+                          R"({"orderId":"","missionId":6,"statusStr":"已中奖","canSubmitOrderImgs":1},)"
+                          R"({"orderId":null,"missionId":7,"statusStr":"已中奖","canUploadCheckImgs":1}]})"),
+        1);
+    qobject_cast<Button *>(ui::viewWithTag(s->bnt_scroll->contentView(), 1003))->tap();
+    ASSERT_TRUE(waitForRequests(kOrders));
+    settle();
+    ASSERT_EQ(rowCount(*s), 3);
+    for (int r = 0; r < 3; ++r) {
+        s->tabview->selectRow({0, r});
+        EXPECT_EQ(nav().topViewController(), s) << r;
+        EXPECT_EQ(AlertView::topAlert(), nullptr) << r;
+    }
+    settle();
+    EXPECT_EQ(count(kOrderDetail), 0);
+}
+
+TEST_F(TrialListsTest, TheStatusStripScrollsAndItsSelectionBarMovesAnimated)
+{
+    Window::setScreenSize(QSize(320, 568));
+    auto s = openMine();
+    QScrollBar *strip = s->bnt_scroll->horizontalScrollBar();
+    QWidget *selection = ui::viewWithTag(s->bnt_scroll->contentView(), 2000);
+    ASSERT_TRUE(selection);
+    const auto tapTab = [&](int tab) {
+        qobject_cast<Button *>(ui::viewWithTag(s->bnt_scroll->contentView(), 1000 + tab))->tap();
+    };
+
+    tapTab(4); // "订单关闭"
+    EXPECT_EQ(strip->value(), 0);
+    EXPECT_EQ(ui::frame(selection).x(), 10);
+    advance(100);
+    EXPECT_GT(strip->value(), 0);
+    EXPECT_LT(strip->value(), 81);
+    EXPECT_GT(ui::frame(selection).x(), 10);
+    EXPECT_LT(ui::frame(selection).x(), 330);
+    // Moves of 200 ms and 300 ms, drawn in frames of 16 ms.
+    advance(120);
+    EXPECT_EQ(ui::frame(selection), QRectF(330, 38, 60, 2)) << "the bar has arrived";
+    EXPECT_LT(strip->value(), 81);
+    advance(100);
+    EXPECT_EQ(strip->value(), 81) << "the strip has arrived";
+
+    tapTab(0);
+    advance(320);
+    EXPECT_EQ(strip->value(), 0);
+    EXPECT_EQ(ui::frame(selection), QRectF(10, 38, 60, 2));
     settle();
 }
 

@@ -111,6 +111,14 @@ TEST(TrialRecords, StatusTextsPerTab)
         EXPECT_EQ(statusLabelText(full, tab), QString::fromUtf8(withAll[tab])) << tab;
         EXPECT_EQ(statusLabelText(bare, tab), "S") << tab;
     }
+    // A message that says nothing adds nothing, not an empty part.
+    for (const char *message : {"null", R"("")", "5", "[\"M\"]"}) {
+        SCOPED_TRACE(message);
+        const TrialOrder o =
+            order((QByteArray(R"({"statusStr":"S","orderPrice":5990,"sellerMessage":)") + message + "}").constData());
+        EXPECT_EQ(statusLabelText(o, 0), "S");
+        EXPECT_EQ(statusLabelText(o, 3), "S,订单价格59.90元");
+    }
     EXPECT_EQ(statusTabs().size(), 5);
     EXPECT_FALSE(actionLabelText(4));
     EXPECT_EQ(actionLabelText(3).value_or(""), "继续任务");
