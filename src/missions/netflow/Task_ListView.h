@@ -105,4 +105,6 @@ private:
 
     QPointer<AlertView> m_noNetworkAlert;
     QPointer<AlertView> m_cellularAlert;
+    // A take (or the default-account question before it) is on its way.
+    bool m_taking = false;
 };
