@@ -518,7 +518,7 @@ void NewSubSkView::slotStored(const QString &address)
 
 void NewSubSkView::submit_btn_event()
 {
-    if (!btn || !btn->isEnabled())
+    if (m_submitting || !btn || !btn->isEnabled())
         return;
     auto self = sharedAs<NewSubSkView>();
     AlertView::show(QStringLiteral("提示"), QStringLiteral("是否现在提交"), QStringLiteral("暂不提交"),
@@ -577,12 +577,15 @@ void NewSubSkView::Skfinal_sub()
 void NewSubSkView::sendSubmission(Endpoint endpoint, const QVariantMap &params)
 {
     auto self = sharedAs<NewSubSkView>();
-    post(self, Road::Own, endpoint, params,
-         [self](const ReplyEnvelope &reply) {
-             self->upload->removeHud();
-             AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
-         },
-         {});
+    m_submitting = true;
+    post(
+        self, Road::Own, endpoint, params,
+        [self](const ReplyEnvelope &reply) {
+            self->m_submitting = false;
+            self->upload->removeHud();
+            AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
+        },
+        [self](const HttpError &) { self->m_submitting = false; });
 }
 
 void NewSubSkView::showAlert(const QString &message)
