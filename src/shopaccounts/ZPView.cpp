@@ -319,6 +319,8 @@ void ZPView::delPic(const QStringList &ids)
 
 void ZPView::btn()
 {
+    if (m_adding)
+        return;
     m_upload->presentPicker();
 }
 
@@ -326,12 +328,14 @@ void ZPView::final_sub(const QString &address)
 {
     qCInfo(lcShop).noquote() << "_url_img == " << address;
     auto self = sharedAs<ZPView>();
+    m_adding = true;
     ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
         .params({{QStringLiteral("addPhotos"), address}})
         .freshClient() // no X-Requested-With header
         .from(self)
         .withoutReplyLog()
         .onReply([self](const ReplyEnvelope &envelope) {
+            self->m_adding = false;
             qCDebug(lcShop) << "=========00000====" << envelope.isOk();
             if (envelope.isOk() == 1) {
                 AlertView::show(QStringLiteral("上传成功"), QString(), QStringLiteral("好的"));
@@ -340,6 +344,9 @@ void ZPView::final_sub(const QString &address)
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"));
             }
         })
-        .onFailure([](const HttpError &error) { qCWarning(lcShop).noquote() << "----error ----" << error.description(); })
+        .onFailure([self](const HttpError &error) {
+            self->m_adding = false;
+            qCWarning(lcShop).noquote() << "----error ----" << error.description();
+        })
         .send();
 }

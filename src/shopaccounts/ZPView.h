@@ -86,4 +86,6 @@ private:
     QPointer<Hud> m_listHud;
     // A deletion is on its way: "删除" does nothing meanwhile.
     bool m_deleting = false;
+    // An added photo is being reported: the "+" tile does nothing meanwhile.
+    bool m_adding = false;
 };
