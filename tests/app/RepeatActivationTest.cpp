@@ -305,6 +305,9 @@ TEST_P(RepeatActivationTest, TheServerHearsOnceAndTheMemberSeesOneOutcome)
     settle();
     EXPECT_EQ(count(endpoint), before + 1 + row.followUps);
     row.outcome(*this);
+    // Nor did a second activation bring up a sheet or a picker.
+    EXPECT_FALSE(ActionSheet::topSheet());
+    EXPECT_FALSE(ImagePicker::presentedPicker());
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenActions, RepeatActivationTest,
