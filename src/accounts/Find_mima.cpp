@@ -114,6 +114,8 @@ void Find_mima::back_login()
 
 void Find_mima::Yanzheng_btn(Button *)
 {
+    if (m_codePending)
+        return;
     const QString mobile = iphone_text ? iphone_text->text() : QString();
     qCDebug(lcAccounts).noquote() << masked(mobile) + QStringLiteral("=======");
     if (!smsform::codeRequestAllowed(mobile, QStringLiteral("请检查手机号码格式")))
@@ -130,15 +132,18 @@ void Find_mima::mn()
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("获取验证码成功");
     request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
+        self->m_codePending = false;
         qCDebug(lcAccounts) << "isOk" << reply.isOk();
         self->m_mag = reply.msg();
         qCDebug(lcAccounts).noquote() << self->m_mag;
     };
     request.onSent = [self] { self->bnn(); };
-    request.onError = [](const HttpError &error) {
+    request.onError = [self](const HttpError &error) {
+        self->m_codePending = false;
         // Nothing shows; the member can ask again.
         qCDebug(lcAccounts).noquote() << "getResetPwdSmsCode failed:" << error.description();
     };
+    m_codePending = true;
     smsform::requestCode(std::move(request));
 }
 

@@ -80,4 +80,6 @@ private:
     QPointer<Hud> hud;
     QString m_mag;
     SmsCountdown m_countdown;
+    // A code request is on its way: the code button does nothing meanwhile.
+    bool m_codePending = false;
 };

@@ -125,6 +125,8 @@ void Register_View::jiemian()
 
 void Register_View::Yanzheng_btn_event()
 {
+    if (m_codePending)
+        return;
     if (!smsform::codeRequestAllowed(iphone_text ? iphone_text->text() : QString(),
                                      QStringLiteral("请输入手机号码正确格式")))
         return;
@@ -141,13 +143,16 @@ void Register_View::mn()
     request.sentTitle = QStringLiteral("验证码请求成功");
     request.delegate = [self](AlertView &a, int i) { self->alertView(a, i); };
     request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
+        self->m_codePending = false;
         qCDebug(lcAccounts) << "isOk" << reply.isOk();
         self->m_mag = reply.msg();
     };
     request.onSent = [self] { self->mmn(); };
-    request.onError = [](const HttpError &error) {
+    request.onError = [self](const HttpError &error) {
+        self->m_codePending = false;
         qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
     };
+    m_codePending = true;
     smsform::requestCode(std::move(request));
 }
 

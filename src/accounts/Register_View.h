@@ -77,4 +77,6 @@ private:
     QVariantMap m_parametersw;
     QString m_mag;
     SmsCountdown m_countdown;
+    // A code request is on its way: the code button does nothing meanwhile.
+    bool m_codePending = false;
 };

@@ -179,23 +179,29 @@ void Set_Up_View::check_version_btn_event()
 
 void Set_Up_View::onCheckVersion()
 {
+    if (m_versionPending)
+        return;
+    m_versionPending = true;
     auto self = sharedAs<Set_Up_View>();
-    VersionCheck::send([self](const ReplyEnvelope &reply) {
-        if (reply.needWarnLogin() == 1) {
-            AppFlow::presentLogin(*self, true);
-            return;
-        }
-        const VersionCheck::Info info = VersionCheck::read(reply);
-        self->m_New_Down_Url = info.downloadUrl;
-        self->m_ne_ver = info.version;
-        if (self->m_cur_ver == self->m_ne_ver) {
-            AlertView::show(info.msg, QStringLiteral("没有最新版本号，无需更新"), QStringLiteral("好的"));
-            return;
-        }
-        AlertView::show(info.msg, QStringLiteral("有最新版本号，马上去更新"), QStringLiteral("取消"),
-                        {QStringLiteral("确定")}, [self](AlertView &a, int i) { self->alertView(a, i); },
-                        kUpdateTag);
-    });
+    VersionCheck::send(
+        [self](const ReplyEnvelope &reply) {
+            self->m_versionPending = false;
+            if (reply.needWarnLogin() == 1) {
+                AppFlow::presentLogin(*self, true);
+                return;
+            }
+            const VersionCheck::Info info = VersionCheck::read(reply);
+            self->m_New_Down_Url = info.downloadUrl;
+            self->m_ne_ver = info.version;
+            if (self->m_cur_ver == self->m_ne_ver) {
+                AlertView::show(info.msg, QStringLiteral("没有最新版本号，无需更新"), QStringLiteral("好的"));
+                return;
+            }
+            AlertView::show(
+                info.msg, QStringLiteral("有最新版本号，马上去更新"), QStringLiteral("取消"), {QStringLiteral("确定")},
+                [self](AlertView &a, int i) { self->alertView(a, i); }, kUpdateTag);
+        },
+        [self](const HttpError &) { self->m_versionPending = false; });
 }
 
 void Set_Up_View::alertView(AlertView &alert, int buttonIndex)

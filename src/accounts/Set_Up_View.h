@@ -80,4 +80,6 @@ private:
     QString m_cur_ver;
     QString m_ne_ver;
     QString m_New_Down_Url;
+    // The version row's request is on its way: the row does nothing meanwhile.
+    bool m_versionPending = false;
 };

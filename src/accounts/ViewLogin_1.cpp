@@ -93,6 +93,8 @@ void ViewLogin_1::jiemian()
 
 void ViewLogin_1::Yanzheng_btn(Button *)
 {
+    if (m_codePending)
+        return;
     if (smsform::codeRequestAllowed(iphone_text ? iphone_text->text() : QString(),
                                     QStringLiteral("请检查手机号码格式")))
         mn();
@@ -105,15 +107,18 @@ void ViewLogin_1::mn()
     request.endpoint = Endpoint::Login_getLoginSmsCode;
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("获取验证码成功");
-    request.onReply = [](const QJsonValue &, const ReplyEnvelope &reply) {
+    request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
+        self->m_codePending = false;
         // The whole reply may carry personal data: debug level only.
         qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
                                       << reply.msg();
     };
     request.onSent = [self] { self->mmn(); };
-    request.onError = [](const HttpError &error) {
+    request.onError = [self](const HttpError &error) {
+        self->m_codePending = false;
         qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
     };
+    m_codePending = true;
     smsform::requestCode(std::move(request));
 }
 

@@ -65,4 +65,6 @@ private:
     QPointer<Button> m_Yanzheng_btn;
     QPointer<Hud> hud;
     SmsCountdown m_countdown;
+    // A code request is on its way: the code button does nothing meanwhile.
+    bool m_codePending = false;
 };

@@ -140,4 +140,8 @@ private:
     void presentFreeTrial();
 
     bool m_autoRefreshPending = false;
+    // The netflow row's default-account question is on its way.
+    bool m_defaultPending = false;
+    // The check-in request is on its way.
+    bool m_checkInPending = false;
 };

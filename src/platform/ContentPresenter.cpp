@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/KeyShield.h"
 #include "platform/Window.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ void ContentPresenter::showWithContentView(QWidget *content, bool animated)
     if (m_overlay) {
         QWidget *old = m_overlay;
         m_overlay = nullptr;
+        KeyShield::lower(old);
         old->hide();
         old->deleteLater();
     }
@@ -85,6 +87,8 @@ void ContentPresenter::showWithContentView(QWidget *content, bool animated)
     m_content = content;
     overlay->show();
     overlay->raise();
+    // The screen under the presentation takes no keys either.
+    KeyShield::raise(overlay);
     if (animated)
         fade(overlay, 0.0, 1.0, kShowDurationMs, false);
 }
@@ -98,6 +102,7 @@ void ContentPresenter::hide(bool animated)
         m_overlay = nullptr;
         m_content = nullptr;
         m_close = nullptr;
+        KeyShield::lower(overlay);
         overlay->hide();
         overlay->deleteLater();
         return;
@@ -117,6 +122,7 @@ void ContentPresenter::tapClose()
 void ContentPresenter::reset()
 {
     if (m_overlay) {
+        KeyShield::lower(m_overlay);
         m_overlay->hide();
         m_overlay->deleteLater();
     }
@@ -162,6 +168,7 @@ void ContentPresenter::fade(QWidget *overlay, double from, double to, qint64 dur
                 m_close = nullptr;
                 m_closing = false;
             }
+            KeyShield::lower(guard);
             guard->hide();
             guard->deleteLater();
         }

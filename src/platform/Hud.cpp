@@ -1,5 +1,7 @@
 #include "platform/Hud.h"
 
+#include "platform/KeyShield.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,12 +29,16 @@ Hud *Hud::showHUDAddedTo(QWidget *view, bool)
     h->raise();
     huds().removeAll(QPointer<Hud>());
     huds().append(h);
+    // The keyboard is blocked where the mouse is: Space or Return on the
+    // button that was just tapped does not tap it again under the spinner.
+    KeyShield::raise(h);
     return h;
 }
 
 void Hud::removeFromSuperview()
 {
     huds().removeAll(QPointer<Hud>(this));
+    KeyShield::lower(this); // the focus goes back before the HUD hides
     hide();
     setParent(nullptr);
     deleteLater();

@@ -1,6 +1,7 @@
 #pragma once
 // The progress HUD: a spinner shown over a view, taken away by removing it
-// from its superview.
+// from its superview. While it is up the view under it takes neither taps
+// nor keys (see KeyShield).
 #include <QPointer>
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "platform/ModalOverlay.h"
 
 #include "platform/Application.h"
+#include "platform/KeyShield.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
 
@@ -15,6 +16,7 @@ ModalOverlay::ModalOverlay(Registry &registry, const QString &title)
 
 ModalOverlay::~ModalOverlay()
 {
+    KeyShield::lower(this);
     m_registry.removeAll(QPointer<ModalOverlay>(this));
 }
 
@@ -34,6 +36,8 @@ void ModalOverlay::presentOver(QWidget *view, const QString &logLine)
     qCInfo(lcPlatform).noquote() << logLine;
     QWidget::show();
     raise();
+    // What the overlay keeps from the mouse it keeps from the keyboard.
+    KeyShield::raise(this);
 }
 
 bool ModalOverlay::markClosed()
@@ -42,6 +46,7 @@ bool ModalOverlay::markClosed()
         return false;
     m_done = true;
     m_registry.removeAll(QPointer<ModalOverlay>(this));
+    KeyShield::lower(this);
     hide();
     return true;
 }
@@ -98,6 +103,7 @@ void ModalOverlay::dismissAllIn(Registry &registry)
     for (const auto &p : all)
         if (p) {
             p->m_done = true;
+            KeyShield::lower(p);
             p->hide();
             p->deleteLater();
         }

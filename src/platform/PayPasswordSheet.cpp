@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/KeyShield.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
@@ -151,6 +152,7 @@ PayPasswordSheet::~PayPasswordSheet()
 {
     if (m_spinTimer)
         Clock::instance().cancel(m_spinTimer);
+    KeyShield::lower(this);
     sheets().removeAll(QPointer<PayPasswordSheet>(this));
 }
 
@@ -191,6 +193,9 @@ void PayPasswordSheet::showInView(QWidget *view)
     layoutPanel();
     show();
     raise();
+    // Keys reach the sheet and its pad, nothing under it; the focus goes
+    // back where it was when the sheet goes.
+    KeyShield::raise(this);
     setFocus();
 }
 
@@ -260,6 +265,7 @@ void PayPasswordSheet::hideSheet()
     m_closed = true;
     stopLoading();
     sheets().removeAll(QPointer<PayPasswordSheet>(this));
+    KeyShield::lower(this);
     hide();
     setParent(nullptr);
     deleteLater();

@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/Application.h"
+#include "platform/KeyShield.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TabBarController.h"
@@ -227,8 +228,10 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         chain.push_back(chain.back()->m_presented);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         (*it)->beginAppearance(false, animated);
-        if ((*it)->m_view)
+        if ((*it)->m_view) {
+            KeyShield::lower((*it)->m_view); // the focus goes back under it first
             (*it)->m_view->hide();
+        }
         (*it)->endAppearance(false, animated);
     }
     presenter->beginAppearance(true, animated);

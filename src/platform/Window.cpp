@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Application.h"
+#include "platform/KeyShield.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ViewController.h"
 
@@ -60,8 +61,10 @@ void Window::setRootViewController(const std::shared_ptr<ViewController> &root)
         }
         for (auto it = presented.rbegin(); it != presented.rend(); ++it) {
             (*it)->beginAppearance(false, false);
-            if ((*it)->isViewLoaded())
+            if ((*it)->isViewLoaded()) {
+                KeyShield::lower((*it)->view());
                 (*it)->view()->hide();
+            }
             (*it)->endAppearance(false, false);
         }
         old->beginAppearance(false, false);
@@ -127,6 +130,8 @@ void Window::showPresentedView(QWidget *view)
     view->setGeometry(QRect(QPoint(0, 0), size()));
     view->show();
     view->raise();
+    // The screens under it take neither taps nor keys.
+    KeyShield::raise(view);
 }
 
 QImage Window::snapshot()

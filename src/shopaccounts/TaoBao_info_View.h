@@ -43,4 +43,6 @@ private:
     void showStoredPicture(const QString &address);
 
     std::unique_ptr<ImageUpload> m_upload;
+    // The bind request is on its way: "提交审核" does nothing meanwhile.
+    bool m_binding = false;
 };

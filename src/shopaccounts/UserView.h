@@ -45,4 +45,6 @@ public:
 
 private:
     void removeHud();
+    // A set-default request is on its way: the marks do nothing meanwhile.
+    bool m_settingDefault = false;
 };

@@ -262,6 +262,8 @@ void ZPView::show_del_pic(const QString &flag)
 
 void ZPView::btn33()
 {
+    if (m_deleting)
+        return;
     qCInfo(lcShop) << "删除";
     auto self = sharedAs<ZPView>();
     AlertView::show(QStringLiteral("提示"), QStringLiteral("删除选中照片"), QStringLiteral("不删了"),
@@ -292,11 +294,13 @@ void ZPView::alertView_clickedButtonAtIndex(AlertView &, int buttonIndex)
 void ZPView::delPic(const QStringList &ids)
 {
     auto self = sharedAs<ZPView>();
+    m_deleting = true;
     ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
         .params({{QStringLiteral("delIds"), ids}})
         .from(self)
         .withoutReplyLog()
         .onReply([self](const ReplyEnvelope &reply) {
+            self->m_deleting = false;
             qCDebug(lcShop) << "删除图片的结果 " << reply.isOk();
             if (self->scrollView)
                 ui::removeAllSubviews(self->scrollView->contentView());
@@ -304,7 +308,8 @@ void ZPView::delPic(const QStringList &ids)
                 ui::removeFromSuperview(self->br);
             self->getPic();
         })
-        .onFailure([](const HttpError &error) {
+        .onFailure([self](const HttpError &error) {
+            self->m_deleting = false;
             qCWarning(lcShop).noquote() << "----删除照片_error ----" << error.description();
         })
         .send();
@@ -314,6 +319,8 @@ void ZPView::delPic(const QStringList &ids)
 
 void ZPView::btn()
 {
+    if (m_adding)
+        return;
     m_upload->presentPicker();
 }
 
@@ -321,12 +328,14 @@ void ZPView::final_sub(const QString &address)
 {
     qCInfo(lcShop).noquote() << "_url_img == " << address;
     auto self = sharedAs<ZPView>();
+    m_adding = true;
     ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
         .params({{QStringLiteral("addPhotos"), address}})
         .freshClient() // no X-Requested-With header
         .from(self)
         .withoutReplyLog()
         .onReply([self](const ReplyEnvelope &envelope) {
+            self->m_adding = false;
             qCDebug(lcShop) << "=========00000====" << envelope.isOk();
             if (envelope.isOk() == 1) {
                 AlertView::show(QStringLiteral("上传成功"), QString(), QStringLiteral("好的"));
@@ -335,6 +344,9 @@ void ZPView::final_sub(const QString &address)
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"));
             }
         })
-        .onFailure([](const HttpError &error) { qCWarning(lcShop).noquote() << "----error ----" << error.description(); })
+        .onFailure([self](const HttpError &error) {
+            self->m_adding = false;
+            qCWarning(lcShop).noquote() << "----error ----" << error.description();
+        })
         .send();
 }

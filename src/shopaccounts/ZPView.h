@@ -84,4 +84,8 @@ private:
     quint64 m_load = 0;
     bool m_grewContent = false;
     QPointer<Hud> m_listHud;
+    // A deletion is on its way: "删除" does nothing meanwhile.
+    bool m_deleting = false;
+    // An added photo is being reported: the "+" tile does nothing meanwhile.
+    bool m_adding = false;
 };

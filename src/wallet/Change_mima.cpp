@@ -107,12 +107,17 @@ void Change_mima::Btn_back()
 // Asks for a code; the button stays as it is until an accepted reply.
 void Change_mima::Yanzheng_btn_tapped()
 {
+    if (m_codePending)
+        return;
     auto self = sharedAs<Change_mima>();
+    m_codePending = true;
     ScreenRequest(Endpoint::FinanceController_getSmsCode)
         .gate(NetGate::Alert)
+        .onNoNetwork([self] { self->m_codePending = false; })
         .from(self)
         .log(lcWallet, QStringLiteral("getSmsCode reply"))
         .onReply([self](const ReplyEnvelope &envelope) {
+            self->m_codePending = false;
             self->mag = envelope.msg();
             const int isOk = envelope.isOk();
             qCDebug(lcWallet) << "getSmsCode isOk" << isOk;
@@ -123,7 +128,8 @@ void Change_mima::Yanzheng_btn_tapped()
                 AlertView::show(QStringLiteral("获取验证码失败"), self->mag, QStringLiteral("确定"));
             }
         })
-        .onFailure([](const HttpError &error) {
+        .onFailure([self](const HttpError &error) {
+            self->m_codePending = false;
             qCInfo(lcWallet).noquote() << "----验证码_error ----" + error.description();
         })
         .send();

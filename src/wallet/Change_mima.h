@@ -44,4 +44,6 @@ public:
 private:
     void removeHud();
     SmsCountdown m_countdown;
+    // A code request is on its way: the code button does nothing meanwhile.
+    bool m_codePending = false;
 };

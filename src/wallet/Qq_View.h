@@ -32,4 +32,8 @@ public:
 
     QPointer<TextField> QQ_text_field;
     QString QQ = QStringLiteral("无"); // the first listed number; "无" while none is known
+
+private:
+    // A binding is on its way: the button does nothing meanwhile.
+    bool m_binding = false;
 };

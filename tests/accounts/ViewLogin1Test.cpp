@@ -357,19 +357,20 @@ TEST_F(ViewLogin1Test, LoginRepliesOtherThanSuccess)
     EXPECT_TRUE(server().requestsTo(kUploadInfo).isEmpty());
 }
 
-TEST_F(ViewLogin1Test, ASecondCodeRequestRestartsTheOneCountdown)
+TEST_F(ViewLogin1Test, ASecondTapBeforeTheReplyLeavesOneRequestAndOneCountdown)
 {
     startServer();
     server().setOverride(kGetCode, CannedReply::json(R"({"isOk":1,"msg":"ok"})"));
     auto s = open();
     ASSERT_TRUE(s);
     find<TextField>(s, "iphone_text")->typeText(kDemo);
-    // Two taps before the first reply: two requests, two successes.
+    // Two taps before the first reply: the second does nothing.
     codeButton(s)->tap();
     codeButton(s)->tap();
-    ASSERT_TRUE(waitForRequests(kGetCode, 2));
+    ASSERT_TRUE(waitForRequests(kGetCode, 1));
     settle();
-    EXPECT_EQ(AlertView::visibleAlerts().size(), 2);
+    EXPECT_EQ(server().requestsTo(kGetCode).size(), 1);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
     EXPECT_EQ(codeButton(s)->title(), QStringLiteral("59秒后重新发送"));
     // One step a second, not two.
     for (int n = 58; n >= 0; --n) {

@@ -577,7 +577,7 @@ void NewSubSkView::slotStored(const QString &address)
 
 void NewSubSkView::submit_btn_event()
 {
-    if (!btn || !btn->isEnabled())
+    if (m_submitting || !btn || !btn->isEnabled())
         return;
     auto self = sharedAs<NewSubSkView>();
     AlertView::show(QStringLiteral("提示"), QStringLiteral("是否现在提交"), QStringLiteral("暂不提交"),
@@ -637,16 +637,20 @@ void NewSubSkView::sendSubmission(Endpoint endpoint, const QVariantMap &params)
 {
     auto self = sharedAs<NewSubSkView>();
     // The upload's spinner is the upload's own: this reply leaves it alone.
+    m_submitting = true;
     ScreenRequest(endpoint)
         .params(params)
         .freshClient()
         .from(self)
         .log(lcMissions, QStringLiteral("------试客提交------"))
-        .onReply([](const ReplyEnvelope &reply) {
+        .onReply([self](const ReplyEnvelope &reply) {
+            self->m_submitting = false;
             AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
         })
-        .onFailure(
-            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----error ----" << error.description(); })
+        .onFailure([self](const HttpError &error) {
+            self->m_submitting = false;
+            qCInfo(lcMissions).noquote() << "----error ----" << error.description();
+        })
         .send();
 }
 

@@ -98,6 +98,8 @@ private:
         return picType == freetrial::Stage::Order || picType == freetrial::Stage::Review;
     }
     void sendSubmission(Endpoint endpoint, const QVariantMap &params);
+    // A submission is on its way: the stage button does nothing meanwhile.
+    bool m_submitting = false;
     QWidget *headerCell();
     QWidget *browseRow(int row);
     QWidget *orderRow(int row);

@@ -233,6 +233,9 @@ void newJoinSk::back_btn()
 
 void newJoinSk::buy_take()
 {
+    // While an application is under way the button asks nothing.
+    if (applying)
+        return;
     auto self = sharedAs<newJoinSk>();
     AlertView::show(QString(), QStringLiteral("现在提交申请"), QStringLiteral("暂不提交"), {QStringLiteral("马上提交")},
                     [self](AlertView &, int index) {

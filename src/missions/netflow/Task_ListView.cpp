@@ -317,6 +317,9 @@ void Task_ListView::buttonAction(int tag)
 
 void Task_ListView::take_task()
 {
+    // A tap while a take is on its way does nothing: one take, one screen.
+    if (m_taking)
+        return;
     if (!Check_net::sharedManager().check_net()) {
         showNoNetworkAlert();
         return;
@@ -333,7 +336,9 @@ void Task_ListView::take_task()
     // No default account known yet: ask for it first; a take never goes
     // out without accountId.
     auto self = sharedAs<Task_ListView>();
+    m_taking = true;
     askDefault([self, entry](bool answered) {
+        self->m_taking = false;
         if (!answered)
             return;
         if (self->hasDefaultAccount())
@@ -347,18 +352,23 @@ void Task_ListView::sendTake(const netflow::AvailableEntry &entry)
 {
     const QString id = entry.mission.id;
     auto self = sharedAs<Task_ListView>();
+    m_taking = true;
     ScreenRequest(Endpoint::NetflowMissionController_takeMission)
         .params({{QStringLiteral("accountId"), Json::idText(user_ID)}, {QStringLiteral("id"), id}})
         .from(self)
         .log(lcMissions, QStringLiteral("-------任务已经接数据------"))
         .onReply([self, id](const ReplyEnvelope &reply) {
             const int ok = reply.ok();
-            if (ok == 1)
+            if (ok == 1) {
                 self->do_task_view(id); // the mission whose id was sent
-            else if (ok == 0)
+                return;
+            }
+            self->m_taking = false;
+            if (ok == 0)
                 AlertView::show(QStringLiteral("提醒"), reply.msg(), QStringLiteral("确定"));
         })
-        .onFailure([](const HttpError &error) {
+        .onFailure([self](const HttpError &error) {
+            self->m_taking = false;
             qCInfo(lcMissions).noquote() << "----任务已经接数据error ----" + error.description();
         })
         .send();
@@ -366,13 +376,22 @@ void Task_ListView::sendTake(const netflow::AvailableEntry &entry)
 
 void Task_ListView::do_task_view(const QString &taskId)
 {
-    auto screen = std::make_shared<D0_task_View>();
-    if (!Use_name.isNull())
-        screen->tbAccountName = Use_name;
-    screen->task_id = taskId;
-    screen->notice_AB = QStringLiteral("B");
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(screen, true);
+    // The screen is pushed on a later turn of the main loop; the take counts
+    // as under way until then.
+    auto self = sharedAs<Task_ListView>();
+    QMetaObject::invokeMethod(
+        this,
+        [self, taskId] {
+            self->m_taking = false;
+            auto screen = std::make_shared<D0_task_View>();
+            if (!self->Use_name.isNull())
+                screen->tbAccountName = self->Use_name;
+            screen->task_id = taskId;
+            screen->notice_AB = QStringLiteral("B");
+            if (NavigationController *nav = self->navigationController())
+                nav->pushViewController(screen, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void Task_ListView::updataWindows()

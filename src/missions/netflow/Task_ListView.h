@@ -110,4 +110,6 @@ private:
     QPointer<AlertView> m_cellularAlert;
     // The last getDefault of this list failed (ticks do not ask again).
     bool m_defaultFailed = false;
+    // A take (or the default-account question before it) is on its way.
+    bool m_taking = false;
 };

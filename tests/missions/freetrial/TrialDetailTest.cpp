@@ -113,7 +113,9 @@ TEST_F(TrialDetailTest, AnAcceptedApplicationGoesOnToItsOrder)
 {
     auto s = open("2");
     confirm(*s);
-    confirm(*s); // a second confirmation while the first is under way
+    // A second tap while the application is under way asks nothing.
+    applyButton(*s)->tap();
+    EXPECT_FALSE(AlertView::topAlert());
     ASSERT_TRUE(waitForAlert());
     settle();
     EXPECT_EQ(count(kApply), 1) << "one application per confirmation in flight";
