@@ -76,8 +76,9 @@ void Qq_View::getQQ()
         .onReply([self](const ReplyEnvelope &reply) {
             const QJsonArray numbers = Json::array(reply.res());
             if (!numbers.isEmpty()) {
-                const QString first = Json::text(numbers.first());
-                // A number the member can see is never blank; an unreadable
+                const QString first = Json::idText(numbers.first());
+                // Read with every digit (a QQ number can pass 2^53); a number
+                // the member can see is never blank, and an unreadable
                 // element leaves what was known.
                 if (!first.isEmpty())
                     self->QQ = first;

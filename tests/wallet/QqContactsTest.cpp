@@ -54,6 +54,10 @@ TEST_F(QqContactsTest, PlaceholderNamesTheFirstListedNumber)
         {"empty res", R"({"isOk":1,"res":[]})", "请输入QQ号", "无"},
         {"two numbers, first a JSON number", R"({"isOk":1,"res":[12345,"67890"]})", "已绑定:12345", "12345"},
         {"res of another type", R"({"isOk":0,"res":"x"})", "请输入QQ号", "无"},
+        {"a number past 2^53 keeps every digit", R"({"isOk":1,"res":[9007199254740993]})",
+         "已绑定:9007199254740993", "9007199254740993"},
+        {"a sixteen-digit number is not written as 1e+15", R"({"isOk":1,"res":[1000000000000000]})",
+         "已绑定:1000000000000000", "1000000000000000"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
