@@ -7,10 +7,19 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 constexpr int kHeight = 50;
+// While the member drags it out, the header (footer) comes out at half the
+// pointer's pace, up to twice its height.
+constexpr double kPullPace = 0.5;
+
+int pulledSpace(double distance)
+{
+    return int(std::min(distance * kPullPace, 2.0 * kHeight));
 }
+} // namespace
 
 RefreshHeader::RefreshHeader(QAbstractScrollArea *scrollView, std::function<void()> refresh, Edge edge)
     : QObject(scrollView)
@@ -25,7 +34,18 @@ RefreshHeader::RefreshHeader(QAbstractScrollArea *scrollView, std::function<void
         m_label->setAlignment(Qt::AlignCenter);
         m_label->setStyleSheet(QStringLiteral("color: gray; background: rgba(255,255,255,220);"));
         m_label->hide();
+        if (auto *view = qobject_cast<ScrollView *>(m_scroll.data())) {
+            view->setPullable(qtEdge(), true);
+            connect(view, &ScrollView::edgesChanged, this, &RefreshHeader::place);
+            connect(view, &ScrollView::pulling, this, &RefreshHeader::pulled);
+            connect(view, &ScrollView::pullReleased, this, &RefreshHeader::letGo);
+        }
     }
+}
+
+Qt::Edge RefreshHeader::qtEdge() const
+{
+    return m_edge == Edge::Top ? Qt::TopEdge : Qt::BottomEdge;
 }
 
 QString RefreshHeader::stateText() const
@@ -48,8 +68,23 @@ void RefreshHeader::place()
     if (!m_label || !m_scroll)
         return;
     m_label->setText(text());
-    const int y = m_edge == Edge::Top ? 0 : m_scroll->height() - kHeight;
-    m_label->setGeometry(0, y, m_scroll->width(), kHeight);
+    auto *view = qobject_cast<ScrollView *>(m_scroll.data());
+    if (!view) {
+        // A plain scroll area: the header lies over its edge.
+        const int y = m_edge == Edge::Top ? 0 : m_scroll->height() - kHeight;
+        m_label->setGeometry(0, y, m_scroll->width(), kHeight);
+        return;
+    }
+    // In the space the rows make for it, inside the part that shows.
+    const int space = view->edgeSpace(qtEdge());
+    if (space <= 0) {
+        m_label->hide();
+        return;
+    }
+    const int y = m_edge == Edge::Top ? view->hiddenTop() : view->height() - view->hiddenBottom() - space;
+    m_label->setGeometry(0, y, view->width(), space);
+    m_label->show();
+    m_label->raise();
 }
 
 void RefreshHeader::beginRefreshing()
@@ -58,7 +93,10 @@ void RefreshHeader::beginRefreshing()
         return;
     m_refreshing = true;
     ++m_count;
-    if (m_label) {
+    if (auto *view = qobject_cast<ScrollView *>(m_scroll.data())) {
+        view->setEdgeSpace(qtEdge(), kHeight);
+        place();
+    } else if (m_label) {
         place();
         m_label->show();
         m_label->raise();
@@ -72,8 +110,38 @@ void RefreshHeader::endRefreshing()
     if (m_refreshing && m_edge == Edge::Top)
         m_lastUpdated = Clock::instance().now();
     m_refreshing = false;
-    if (m_label)
+    if (auto *view = qobject_cast<ScrollView *>(m_scroll.data())) {
+        // A member still holding it out keeps what the drag shows.
+        view->setEdgeSpace(qtEdge(), pulledSpace(m_pulled));
+        place();
+    } else if (m_label) {
         m_label->hide();
+    }
+}
+
+void RefreshHeader::pulled(Qt::Edge edge, double distance)
+{
+    auto *view = qobject_cast<ScrollView *>(m_scroll.data());
+    if (edge != qtEdge() || !view)
+        return;
+    m_pulled = distance;
+    view->setEdgeSpace(edge, std::max(m_refreshing ? kHeight : 0, pulledSpace(distance)));
+    place();
+}
+
+void RefreshHeader::letGo(Qt::Edge edge, double distance)
+{
+    auto *view = qobject_cast<ScrollView *>(m_scroll.data());
+    if (edge != qtEdge() || !view)
+        return;
+    m_pulled = 0;
+    // Out whole: it refreshes; short of that it goes back.
+    if (!m_refreshing && pulledSpace(distance) >= kHeight && atEdge()) {
+        beginRefreshing();
+        return;
+    }
+    view->setEdgeSpace(edge, m_refreshing ? kHeight : 0);
+    place();
 }
 
 bool RefreshHeader::atEdge() const

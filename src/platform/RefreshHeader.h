@@ -3,14 +3,17 @@
 // table, a collection view or any scroll area): a pull runs the operation;
 // the screen ends the refresh when it is done. While it refreshes, the
 // header (or footer) shows "正在加载最新数据,请稍候" at its edge of the
-// list; the header also tells when the list was last refreshed.
+// list, in the part of the list that shows, and the rows make room for it;
+// the header also tells when the list was last refreshed.
 //
 // The member's gesture: the header runs when the list is pulled down at its
 // top, the footer when it is pulled up past its end. A list that cannot be
 // pulled (scrolling off, or a collection shorter than its view without
-// alwaysBounceVertical) does not refresh. On the desktop a mouse wheel
-// turned up at the top (down at the end) is the pull; tests call pull() or,
-// on a footer, pullPastEnd().
+// alwaysBounceVertical) does not refresh. On the desktop the pull is a
+// mouse wheel turned up at the top (down at the end), or a drag of the list
+// (ScrollDrag) past its top or end, let go once the header (footer) has
+// come out whole: the header follows the pointer at half its pace. Tests
+// call pull() or, on a footer, pullPastEnd() for the gesture alone.
 //
 //     header = new RefreshHeader(table, [this] { loadFirstPage(); });
 //     footer = new RefreshFooter(table, [this] { loadNextPage(); });
@@ -46,14 +49,18 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    Qt::Edge qtEdge() const;
     bool atEdge() const;
     void place();
+    void pulled(Qt::Edge edge, double distance);
+    void letGo(Qt::Edge edge, double distance);
 
     QPointer<QAbstractScrollArea> m_scroll;
     QPointer<QLabel> m_label;
     std::function<void()> m_refresh;
     Edge m_edge;
     bool m_refreshing = false;
+    double m_pulled = 0; // how far the member's drag has brought it out
     int m_count = 0;
     QDateTime m_lastUpdated;
 };

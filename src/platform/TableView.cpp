@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -254,13 +255,15 @@ void ReusingScrollView::scrollBy(double dy)
 double ReusingScrollView::layoutWidth() const
 {
     // Until the view is first shown its viewport has not been laid out.
-    return viewport()->testAttribute(Qt::WA_PendingResizeEvent) || !isVisible() ? width()
+    const QMargins m = viewportMargins();
+    return viewport()->testAttribute(Qt::WA_PendingResizeEvent) || !isVisible() ? width() - m.left() - m.right()
                                                                                 : viewport()->width();
 }
 
 double ReusingScrollView::layoutHeight() const
 {
-    return viewport()->testAttribute(Qt::WA_PendingResizeEvent) || !isVisible() ? height()
+    const QMargins m = viewportMargins();
+    return viewport()->testAttribute(Qt::WA_PendingResizeEvent) || !isVisible() ? height() - m.top() - m.bottom()
                                                                                 : viewport()->height();
 }
 
@@ -424,7 +427,10 @@ bool ReusingScrollView::eventFilter(QObject *obj, QEvent *ev)
         relayout(false);
     } else if (ev->type() == QEvent::MouseButtonRelease) {
         const auto it = m_keyOf.constFind(static_cast<QWidget *>(obj));
-        if (it != m_keyOf.constEnd() && it->first == Kind::Cell) {
+        // A release away from the row (the pointer left it, or a drag took
+        // the press back) selects nothing.
+        if (it != m_keyOf.constEnd() && it->first == Kind::Cell &&
+            static_cast<QWidget *>(obj)->rect().contains(static_cast<QMouseEvent *>(ev)->position().toPoint())) {
             selectPath(it->second);
             return true;
         }

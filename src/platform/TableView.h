@@ -148,6 +148,10 @@ public:
     // list), as far as the content goes; nothing when scrolling is off.
     void scrollBy(double dy);
 
+    bool isDragScrollEnabled() const override { return m_scrollEnabled; }
+    bool bouncesVertically() const override { return m_alwaysBounce; }
+    void willBeginDragging() override { stopOffsetAnimation(); }
+
 signals:
     void didScroll();
 
@@ -183,6 +187,7 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void resizeEvent(QResizeEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    void viewportMarginsChanged() override { relayout(false); }
 
 private:
     using Key = std::pair<Kind, IndexPath>;

@@ -31,14 +31,16 @@ protected:
         server().setOverride(bp::getAccept, CannedReply::json("{\"ok\":1,\"errorCode\":0,\"res\":" + res + "}"), 1);
         return open("81200");
     }
+    // The row is scrolled into view first: the rows above the bottom bar
+    // are the ones that exist.
     static Label *value(SubBuyView2 &d, int section, int row)
     {
-        auto *c = qobject_cast<BuySubCell *>(d.tabView->cellAt({section, row}));
+        auto *c = lists::scrolledCell<BuySubCell>(d.tabView, {section, row});
         return c ? c->two_lab.data() : nullptr;
     }
     static Label *title(SubBuyView2 &d, int section, int row)
     {
-        auto *c = qobject_cast<BuySubCell *>(d.tabView->cellAt({section, row}));
+        auto *c = lists::scrolledCell<BuySubCell>(d.tabView, {section, row});
         return c ? c->one_lab.data() : nullptr;
     }
     // Reserves a seeded mission for the demo member; returns the acceptance id.
@@ -57,7 +59,7 @@ TEST_F(TakenMissionTest, ShowsTheRecordFromTheServer)
     auto d = open(id);
     EXPECT_EQ(last(bp::getAccept).form, (QList<QPair<QString, QString>>{{"id", id}}));
     EXPECT_TRUE(tabs().isTabBarHidden());
-    auto *head = qobject_cast<SubHeadCell *>(d->tabView->cellAt({0, 0}));
+    auto *head = lists::scrolledCell<SubHeadCell>(d->tabView, {0, 0});
     ASSERT_TRUE(head);
     EXPECT_EQ(head->name->text(), "加厚珊瑚绒睡衣女冬季套装");
     EXPECT_EQ(head->price->text(), "89.00");
@@ -72,7 +74,7 @@ TEST_F(TakenMissionTest, ShowsTheRecordFromTheServer)
     // The picture is asked for at 460 pixels and arrives.
     EXPECT_TRUE(d->BuyModelDic.value("itemImgPath").endsWith("_460x460.jpg"));
     ASSERT_TRUE(waitUntil([&] {
-        auto *h = qobject_cast<SubHeadCell *>(d->tabView->cellAt({0, 0}));
+        auto *h = lists::scrolledCell<SubHeadCell>(d->tabView, {0, 0});
         return h && h->img->imageName().isEmpty() && !h->img->image().isNull();
     }));
     saveShot("buyershow-taken-mission");
@@ -118,7 +120,7 @@ TEST_F(TakenMissionTest, CodesAndValuesByTheirTables)
     EXPECT_EQ(title(*d, 1, 4)->text(), "  卖家联系QQ( 复制)");
     EXPECT_EQ(title(*d, 2, 0)->text(), "拍单浏览要求");
     EXPECT_EQ(title(*d, 3, 2)->text(), "  当前任务账号");
-    auto *head = qobject_cast<SubHeadCell *>(d->tabView->cellAt({0, 0}));
+    auto *head = lists::scrolledCell<SubHeadCell>(d->tabView, {0, 0});
     EXPECT_EQ(head->img->imageName(), "u26TT");
 
     // A line under every row but the section headers (bottoms 124, 410, 650).

@@ -1,0 +1,73 @@
+#pragma once
+// The member's mouse as real events on real widgets: a press goes to the
+// widget under the pointer, and the moves and the release that follow go
+// to that same widget (the window's implicit grab), each at the pointer's
+// place. Points are given in the coordinates of an `area` widget (a
+// viewport, a strip) where it was at the press: the hand moves over the
+// screen, whatever moves under it. Between moves the platform clock
+// advances, as time passes between the moves of a hand.
+#include "platform/Clock.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+class Hand
+{
+public:
+    explicit Hand(QWidget *area)
+        : m_area(area)
+    {
+    }
+
+    // The widget a press at `at` reaches: the deepest one shown there.
+    QWidget *widgetAt(QPoint at) const
+    {
+        QWidget *w = m_area->childAt(at);
+        return w ? w : m_area.data();
+    }
+
+    void press(QPoint at)
+    {
+        // The hand moves over the screen: the area's place at the press is
+        // where the gesture's points are, even when the area moves after.
+        m_origin = m_area->mapToGlobal(QPoint(0, 0));
+        m_grabber = widgetAt(at);
+        m_at = at;
+        QTest::mousePress(m_grabber, Qt::LeftButton, {}, local(at));
+    }
+    void moveTo(QPoint at)
+    {
+        m_at = at;
+        if (m_grabber)
+            QTest::mouseMove(m_grabber, local(at));
+    }
+    void release()
+    {
+        if (m_grabber)
+            QTest::mouseRelease(m_grabber, Qt::LeftButton, {}, local(m_at));
+        m_grabber = nullptr;
+    }
+
+    // Press at `from`, move to `to` in `steps` equal steps with `msPerStep`
+    // on the clock before each, and let go there unless told to hold on.
+    void drag(QPoint from, QPoint to, int steps = 8, qint64 msPerStep = 16, bool letGo = true)
+    {
+        press(from);
+        for (int i = 1; i <= steps; ++i) {
+            if (msPerStep > 0)
+                Clock::instance().advance(msPerStep);
+            moveTo(from + (to - from) * i / steps);
+        }
+        if (letGo)
+            release();
+    }
+
+private:
+    QPoint local(QPoint at) const { return m_grabber->mapFromGlobal(m_origin + at); }
+
+    QPointer<QWidget> m_area;
+    QPointer<QWidget> m_grabber;
+    QPoint m_origin;
+    QPoint m_at;
+};
