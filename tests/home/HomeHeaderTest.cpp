@@ -2,6 +2,7 @@
 // balance from the withdrawal screen, pull-to-refresh, the version check on
 // load and on the tab, the header's buttons and a rebuilt view.
 #include "HomeFixture.h"
+#include "support/Hand.h"
 
 #include "home/TableViewCell.h"
 #include "platform/Application.h"
@@ -332,4 +333,45 @@ TEST_F(HomeHeaderTest, ShowingTheHomeTabGivesTheTabBarBack)
     tabs().setTabBarHidden(true); // as the withdrawal screen does
     nav().popViewController(true);
     EXPECT_FALSE(tabs().isTabBarHidden());
+}
+
+// The refresh header after the sign-in and on each pull: it shows below the
+// fixed top area, and the mission rows make room for it instead of lying
+// under it; when it ends they are back in their place.
+TEST_F(HomeHeaderTest, TheRefreshHeaderPushesTheMissionRowsDownInsteadOfCoveringThem)
+{
+    const auto inWindow = [](const QWidget *w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+    open();
+    settle();
+    ASSERT_TRUE(home->header->isRefreshing()) << "the automatic refresh as the tab shows";
+    auto *label = home->aa->findChild<QLabel *>("refreshHeader");
+    ASSERT_TRUE(label);
+    QWidget *netflowRow = home->aa->cellAt({0, 0});
+    ASSERT_TRUE(netflowRow);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().startsWith("正在加载最新数据,请稍候"));
+    EXPECT_GE(inWindow(label).top(), inWindow(home->mm).bottom() + 1) << "not under the top area";
+    EXPECT_GE(inWindow(label).height(), 50);
+    EXPECT_GE(inWindow(netflowRow).top(), inWindow(label).bottom() + 1) << "the \"游戏任务\" row is below the header";
+    saveShot("home-tab-refreshing", window());
+
+    advance(2000);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(inWindow(netflowRow).top(), 215) << "back in its place";
+
+    // The member drags the rows down: the header comes out over them, and
+    // the rows refresh once it is out whole.
+    settle();
+    server().clearLog();
+    Hand hand(home->aa->viewport());
+    hand.drag(QPoint(187, 60), QPoint(187, 240));
+    EXPECT_TRUE(home->header->isRefreshing());
+    EXPECT_EQ(home->header->refreshCount(), 2);
+    EXPECT_GE(inWindow(netflowRow).top(), inWindow(label).bottom() + 1);
+    EXPECT_FALSE(tabs().presentedViewController()) << "the drag started on a row and opened nothing";
+    advance(2000);
+    EXPECT_TRUE(waitForRequests(kBalance));
+    EXPECT_TRUE(waitForRequests(kMoneyLog, 2));
+    settle();
+    EXPECT_TRUE(server().requestsTo(kDefault).isEmpty());
 }
