@@ -130,9 +130,11 @@ TEST_F(TakenMissionTest, CodesAndValuesByTheirTables)
             out << line.y1() + 0.5;
         return out;
     };
-    EXPECT_EQ(lineBottoms(), (QList<double>{84, 164, 204, 290, 330, 370, 450, 490, 530, 570}));
+    // The rows show down to the bottom bar's top, 554 points below the
+    // table's.
+    EXPECT_EQ(lineBottoms(), (QList<double>{84, 164, 204, 290, 330, 370, 450, 490, 530}));
     lists::scrollToEnd(d->tabView);
-    EXPECT_EQ(lineBottoms(), (QList<double>{164, 204, 290, 330, 370, 450, 490, 530, 570, 610, 690, 730}));
+    EXPECT_EQ(lineBottoms(), (QList<double>{204, 290, 330, 370, 450, 490, 530, 570, 610, 690, 730}));
 }
 
 TEST_F(TakenMissionTest, HostileOrMissingRecordsKeepTheTitles)
