@@ -6,7 +6,13 @@
 
 namespace {
 constexpr int kRightMargin = 10;
-}
+// The form's frames, laid out for a row 100 points high.
+constexpr int kPictureTop = 10;
+constexpr int kPictureSide = 80;
+constexpr int kTitleHeight = 50;
+constexpr int kPriceTop = 65;
+constexpr int kPriceHeight = 25;
+} // namespace
 
 SubHeadCell::SubHeadCell(QWidget *parent)
     : FormCell(parent)
@@ -35,6 +41,23 @@ SubHeadCell *SubHeadCell::fromNib(QWidget *parent)
 void SubHeadCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A row too low for the form's picture (the taken buyer-show mission's
+    // is 84 points) keeps it whole: the picture shrinks to leave as much
+    // under it as above, the price stays level with its bottom and the title
+    // ends where the price begins.
+    if (img && name && price) {
+        int side = kPictureSide;
+        int priceTop = kPriceTop;
+        int titleHeight = kTitleHeight;
+        if (kPictureTop + kPictureSide > height()) {
+            side = qMax(0, height() - 2 * kPictureTop);
+            priceTop = qMax(0, kPictureTop + side - kPriceHeight);
+            titleHeight = qMax(0, priceTop - kPictureTop);
+        }
+        img->setGeometry(img->x(), kPictureTop, side, side);
+        price->setGeometry(price->x(), priceTop, price->width(), kPriceHeight);
+        name->setGeometry(name->x(), kPictureTop, name->width(), titleHeight);
+    }
     // The texts keep their right margin on rows of any width.
     for (QWidget *label : {static_cast<QWidget *>(name), static_cast<QWidget *>(price)}) {
         if (!label)

@@ -8,6 +8,7 @@
 #include "support/Lists.h"
 
 #include "common/views/BuySubCell.h"
+#include "common/views/SubHeadCell.h"
 #include "missions/buyershow/BD_WWView.h"
 #include "missions/buyershow/BMCollectionCell.h"
 #include "missions/buyershow/BuyJoinViewController.h"
@@ -159,9 +160,15 @@ TEST_F(WindowEdgesTest, TheDetailsLastStepScrollsAboveTheBottomBar)
     saveShot("buyershow-detail-320-end", window());
 }
 
-TEST_F(WindowEdgesTest, TheTakenMissionsLastRowScrollsAboveItsBottomBar)
+// The taken mission: its picture whole in the 84-point item row, and its
+// last row above the bottom bar.
+TEST_F(WindowEdgesTest, TheTakenMissionShowsItsPictureWholeAndItsLastRowAboveTheBar)
 {
-    server().setOverride(kGetAccept, CannedReply::json(R"({"ok":1,"errorCode":0,"res":{"basicBonus":1250}})"), 1);
+    server().setOverride(
+        kGetAccept,
+        CannedReply::json(
+            R"({"ok":1,"errorCode":0,"res":{"basicBonus":1250,"itemPrice":8900,"detail":{"itemTitle":"加厚珊瑚绒睡衣女冬季套装"}}})"),
+        1);
     auto detail = std::make_shared<SubBuyView2>();
     detail->Task_id = "81200";
     detail->missionStatusStr = "待下单";
@@ -169,6 +176,21 @@ TEST_F(WindowEdgesTest, TheTakenMissionsLastRowScrollsAboveItsBottomBar)
     ASSERT_TRUE(waitForRequests(kGetAccept));
     settle();
     TableView *table = detail->tabView;
+    auto *head = qobject_cast<SubHeadCell *>(table->cellAt({0, 0}));
+    ASSERT_TRUE(head);
+    ASSERT_EQ(head->height(), 84);
+    for (const QWidget *part :
+         {static_cast<QWidget *>(head->img), static_cast<QWidget *>(head->price), static_cast<QWidget *>(head->name)}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_TRUE(head->rect().contains(part->geometry())) << "whole inside its row";
+    }
+    EXPECT_EQ(head->img->width(), head->img->height()) << "square";
+    EXPECT_EQ(head->img->geometry().top(), head->height() - 1 - head->img->geometry().bottom())
+        << "as much room under the picture as above";
+    EXPECT_EQ(head->price->geometry().bottom(), head->img->geometry().bottom());
+    EXPECT_LE(head->name->geometry().bottom(), head->price->geometry().top());
+    saveShot("buyershow-taken-mission-top", window());
+
     QWidget *bar = detail->view()->findChild<QWidget *>("bottomBar");
     ASSERT_TRUE(bar);
     wheelToEnd(table);
