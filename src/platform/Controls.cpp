@@ -599,6 +599,8 @@ void ScrollView::queueHiddenEdges()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (std::exchange(m_rewatch, false))
+                watchSurroundings();
             if (m_edgesQueued)
                 updateHiddenEdges();
         },
@@ -639,8 +641,10 @@ bool ScrollView::eventFilter(QObject *obj, QEvent *ev)
         break;
     case QEvent::ChildAdded:
     case QEvent::ParentChange:
+        // Watched anew once this event is through (not from inside the
+        // filters that are running on it).
         if (m_watched.contains(obj)) {
-            watchSurroundings();
+            m_rewatch = true;
             queueHiddenEdges();
         }
         break;

@@ -239,5 +239,6 @@ private:
     bool m_pullableTop = false;
     bool m_pullableBottom = false;
     bool m_edgesQueued = false;
+    bool m_rewatch = false;
     QList<QPointer<QWidget>> m_watched;
 };
