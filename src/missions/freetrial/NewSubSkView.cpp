@@ -146,11 +146,9 @@ void NewSubSkView::viewDidLoad()
     tabview->heightForRow = [this](IndexPath p) { return rowHeight(p.section, p.row); };
     tabview->cellForRow = [this](IndexPath p) { return rowCell(p.section, p.row); };
     tabview->didSelectRow = [this](IndexPath p) { didSelectRow(p.section, p.row); };
-    // No empty ruled rows under the last one; the footer's height lets the
-    // last row scroll up out from under the bottom bar.
-    auto *footer = new QWidget;
-    footer->resize(int(w), int(kBottomBarHeight));
-    tabview->setTableFooterView(footer);
+    // No empty ruled rows under the last one. The table keeps its end clear
+    // of the bottom bar laid over it, so the footer needs no height.
+    tabview->setTableFooterView(new QWidget);
     tabview->reloadData();
 
     auto *bar = new ImageView(view(), 0, h - kBottomBarHeight, w, kBottomBarHeight);

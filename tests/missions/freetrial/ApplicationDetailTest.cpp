@@ -579,6 +579,11 @@ TEST_F(ApplicationDetailTest, InTheRealWindowTitlesShowWholeAndWholeRowsAnswerTh
             const QRect caption(lastSlot->name->mapTo(s->view(), QPoint(0, 0)), lastSlot->name->size());
             EXPECT_LE(caption.bottom(), bar->geometry().top()) << "淘宝账号截图 shows above the submit bar";
             EXPECT_GE(caption.top(), s->tabview->geometry().top());
+            // ... and the table ends right at the bar, with no blank band.
+            const int lastRow = s->tabview->numberOfRows(1) - 1;
+            QWidget *last = lists::scrollToCell(s->tabview, {1, lastRow});
+            ASSERT_TRUE(last);
+            EXPECT_NEAR(last->mapTo(s->view(), QPoint(0, last->height())).y(), bar->geometry().top(), 1);
             saveShot(QStringLiteral("freetrial-detail-browsing-%1").arg(width));
             nav().popViewController(false);
         }
