@@ -116,6 +116,10 @@ void AlertView::present()
 {
     presentOver(nullptr, QStringLiteral("alert: ") + m_title + QStringLiteral(" / ") + m_message
                              + QStringLiteral(" / ") + m_buttons.join(QLatin1Char('|')));
+    // An alert that asks for text opens ready for typing, as the phone's
+    // raises its keyboard on the field.
+    if (m_field)
+        m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void AlertView::buttonTapped(int index)

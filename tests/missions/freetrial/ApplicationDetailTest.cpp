@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QUrlQuery>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <optional>
 #include <vector>
@@ -332,6 +333,26 @@ TEST_F(ApplicationDetailTest, TheOrderNumberIsTypedInAnAlertThatKeepsItsText)
     EXPECT_EQ(enter(QString(), 0), "123") << "a stored number fills the field";
     settle();
     EXPECT_EQ(count(kPrize), 0) << "nothing is sent by the entry itself";
+}
+
+// The member clicks the order-number row and types on the keyboard at once,
+// without clicking into the entry first: the digits land in the entry's
+// field, and "确认" stores them.
+TEST_F(ApplicationDetailTest, TheOrderNumberEntryTakesTypingAsItOpens)
+{
+    auto s = open("880001", detailReply(R"("canSubmitOrderImgs":1)"));
+    QWidget *cell = lists::scrollToCell(s->tabview, {1, 10});
+    ASSERT_TRUE(cell);
+    QWindow *handle = window()->windowHandle();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, cell->mapTo(window(), cell->rect().center()));
+    AlertView *a = AlertView::topAlert();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->title(), "请填写订单号");
+    for (const char c : QByteArrayLiteral("20261214"))
+        QTest::keyClick(handle, c);
+    EXPECT_EQ(a->textField()->text(), "20261214");
+    a->tapButton(1);
+    EXPECT_EQ(row(*s, 10)->two_lab->text(), "20261214");
 }
 
 TEST_F(ApplicationDetailTest, RowsShowTheFactsAndMeasureTheirTexts)
