@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -454,6 +456,65 @@ void ImageView::paintEvent(QPaintEvent *)
 
 // ---- ScrollView
 
+namespace {
+
+// The phone's scroll indicator: a thin rounded bar laid over the right edge
+// of the content, with no groove and no arrows. A desktop scroll bar would
+// take its width from content laid out for the whole screen width (the
+// right edge of rows, captions and pictures would be cut); this one takes
+// none. Wheel and drag scroll the view; the bar can still be dragged.
+class IndicatorStyle : public QProxyStyle
+{
+public:
+    static constexpr int kExtent = 7;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_ScrollBarExtent:
+        case PM_ScrollView_ScrollBarOverlap:
+            return kExtent;
+        case PM_ScrollBarSliderMin:
+            return 36;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control != CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (!bar || bar->minimum >= bar->maximum)
+            return;
+        QRectF knob = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+        knob = bar->orientation == Qt::Vertical ? knob.adjusted(2, 1, -2, -1) : knob.adjusted(1, 2, -1, -2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0, 0, 0, 90));
+        const double radius = std::min(knob.width(), knob.height()) / 2;
+        painter->drawRoundedRect(knob, radius, radius);
+        painter->restore();
+    }
+};
+
+QStyle *indicatorStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new IndicatorStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 ScrollView::ScrollView(QWidget *parent)
     : QScrollArea(parent)
     , m_content(new QWidget)
@@ -464,6 +525,8 @@ ScrollView::ScrollView(QWidget *parent)
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setStyle(indicatorStyle());
+    horizontalScrollBar()->setStyle(indicatorStyle());
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     ScrollDrag::install();

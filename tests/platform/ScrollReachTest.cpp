@@ -424,3 +424,32 @@ TEST_F(ScrollReachTest, ATextFieldInAScrollViewKeepsItsOwnDrag)
     hand.drag(QPoint(100, 400), QPoint(100, 200));
     EXPECT_GT(form->verticalScrollBar()->value(), 100) << "outside the field the form scrolls";
 }
+
+// A form taller than its scroll view: the indicator lies over the content's
+// right edge instead of taking width from it, so a row laid out for the
+// whole width keeps its right end; it shows only while there is more to
+// scroll, and it is drawn over the content.
+TEST_F(ScrollReachTest, TheScrollIndicatorTakesNoWidthFromTheContent)
+{
+    auto *form = new ScrollView(window(), 0, 0, 320, 480);
+    auto *edge = new QWidget(form->contentView());
+    edge->setGeometry(0, 0, 320, 900);
+    ui::setBackgroundColor(edge, Qt::white);
+    form->setContentSize(320, 900);
+    show();
+
+    EXPECT_EQ(form->viewport()->width(), 320) << "no width taken by a scroll bar";
+    QScrollBar *bar = form->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->width(), 8);
+    EXPECT_EQ(inWindow(bar).right(), 319);
+    const QImage shot = window()->grab().toImage();
+    const QPoint knob(inWindow(bar).center().x(), inWindow(bar).top() + 20);
+    EXPECT_LT(qGray(shot.pixel(knob)), 240) << "the indicator is drawn over the white content";
+    EXPECT_EQ(qGray(shot.pixel(inWindow(bar).left() - 2, knob.y())), 255) << "and only at the edge";
+
+    form->setContentSize(320, 300); // everything fits: nothing to indicate
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(form->viewport()->width(), 320);
+}
