@@ -472,12 +472,9 @@ public:
     {
         switch (metric) {
         case PM_ScrollBarExtent:
-        case PM_ScrollView_ScrollBarOverlap:
-            return kExtent;
-        case PM_ScrollBarSliderMin:
-            return 36;
-        default:
-            return QProxyStyle::pixelMetric(metric, option, widget);
+        case PM_ScrollView_ScrollBarOverlap: return kExtent;
+        case PM_ScrollBarSliderMin: return 36;
+        default: return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
 
