@@ -74,11 +74,18 @@ add_compile_options(-Winvalid-pch)
 
 # taskapp_precompile(<target> CLIENT|TESTS|SERVER) builds the family's header
 # for <target>; taskapp_precompile(<target> FROM <other>) reuses <other>'s.
+# With NO_MOC, the target's moc file (empty unless one of its files declares
+# a Q_OBJECT) is compiled without it: loading the header costs more than
+# the whole empty file.
 function(taskapp_precompile target how)
   if(how STREQUAL "FROM")
     target_precompile_headers(${target} REUSE_FROM ${ARGV2})
   else()
     target_precompile_headers(${target} PRIVATE ${TASKAPP_PCH_${how}})
+  endif()
+  if("NO_MOC" IN_LIST ARGN)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
