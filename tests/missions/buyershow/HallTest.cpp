@@ -11,6 +11,7 @@
 #include "missions/buyershow/NewBuyViewController.h"
 #include "missions/buyershow/SKCell.h"
 #include "missions/buyershow/otherCell.h"
+#include "platform/HttpClient.h"
 #include "platform/ImageLoader.h"
 #include "platform/RefreshHeader.h"
 #include "platform/TableView.h"
@@ -121,8 +122,9 @@ TEST_F(HallTest, OvertakenPagesAreDropped)
     advance(2000);
     ASSERT_TRUE(waitForRequests(kHall, 3));
     ASSERT_TRUE(waitUntil([&] { return cardCount(*hall) == 2; }));
-    settle();
-    QTest::qWait(400); // lets the slow page arrive (real I/O)
+    // The slow page arrives too, and is dropped.
+    EXPECT_EQ(HttpClient::pendingCount(), 1) << "the slow reply is still on its way";
+    ASSERT_TRUE(waitUntil([] { return HttpClient::pendingCount() == 0; }));
     settle();
     EXPECT_EQ(cardCount(*hall), 2);
     EXPECT_EQ(hall->dataArr.first().id, "200");

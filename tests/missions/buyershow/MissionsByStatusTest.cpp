@@ -6,6 +6,7 @@
 #include "missions/buyershow/BuyCell.h"
 #include "missions/buyershow/JoinNowViewController.h"
 #include "missions/buyershow/SubBuyView2.h"
+#include "platform/HttpClient.h"
 #include "platform/RefreshHeader.h"
 #include "platform/TableView.h"
 #include "platform/Window.h"
@@ -208,7 +209,8 @@ TEST_F(MissionsByStatusTest, StaleRepliesAreDropped)
     tab(*list, 3)->tap();
     reply(3);
     ASSERT_EQ(rowCount(*list), 1);
-    QTest::qWait(400);
+    // "任务结束"'s slow reply has arrived too (if it had not already).
+    ASSERT_TRUE(waitUntil([] { return HttpClient::pendingCount() == 0; }));
     settle();
     ASSERT_EQ(rowCount(*list), 1);
     EXPECT_EQ(cell(*list, 0)->task_ID->text(), "700");
