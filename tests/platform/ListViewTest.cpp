@@ -1,6 +1,7 @@
 // Tables and collection views: only what is in view exists, cells are
 // reused by identifier, heights and sections add up, pulls refresh.
 #include "support/AppFixture.h"
+#include "support/Hand.h"
 
 #include "platform/RefreshHeader.h"
 #include "platform/TableView.h"
@@ -105,14 +106,6 @@ public:
 
     std::unique_ptr<QWidget> m_window;
 };
-
-void wheel(QWidget *viewport, int dy)
-{
-    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-    QWheelEvent ev(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(viewport, &ev);
-}
 
 } // namespace
 

@@ -38,20 +38,6 @@ public:
     QPushButton *button;
 };
 
-void wheel(QWidget *target, int dy)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &ev);
-}
-
-// Where a widget is, in the window's coordinates.
-QRect inWindow(const QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
 class ScrollReachTest : public AppFixture
 {
 public:

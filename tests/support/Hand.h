@@ -7,9 +7,12 @@
 // screen, whatever moves under it. Between moves the platform clock
 // advances, as time passes between the moves of a hand.
 #include "platform/Clock.h"
+#include "platform/TableView.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 class Hand
@@ -71,3 +74,26 @@ private:
     QPoint m_origin;
     QPoint m_at;
 };
+
+// Where a widget is, in its window's coordinates.
+inline QRect inWindow(const QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// The wheel turned over the middle of `target`: dy in eighths of a degree,
+// 120 a notch, negative towards the member (the content moves up).
+inline void wheel(QWidget *target, int dy)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &ev);
+}
+
+// The member turns the wheel down until the list goes no further.
+inline void wheelToEnd(ReusingScrollView *list)
+{
+    for (int notch = 0; notch < 200 && !list->isAtBottom(); ++notch)
+        wheel(list->viewport(), -120);
+}

@@ -33,26 +33,6 @@ const QString kHall = QStringLiteral("/BuyerShowMissionController/availableMissi
 const QString kAccepts = QStringLiteral("/BuyerShowMissionController/searchAccepts");
 const QString kGetAccept = QStringLiteral("/BuyerShowMissionController/getAccept");
 
-QRect inWindow(const QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void wheel(QWidget *target, int dy)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &ev);
-}
-
-// The member turns the wheel down until the list goes no further.
-void wheelToEnd(ReusingScrollView *list)
-{
-    for (int notch = 0; notch < 200 && !list->isAtBottom(); ++notch)
-        wheel(list->viewport(), -120);
-}
-
 } // namespace
 
 class WindowEdgesTest : public BuyerShowFixture

@@ -20,25 +20,6 @@ namespace {
 const QString kTrials = QStringLiteral("/FreeTrialController/availableTrials");
 const QString kOrders = QStringLiteral("/FreeTrialController/queryUserApplyOrders");
 
-QRect inWindow(const QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void wheel(QWidget *target, int dy)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &ev);
-}
-
-void wheelToEnd(ReusingScrollView *list)
-{
-    for (int notch = 0; notch < 200 && !list->isAtBottom(); ++notch)
-        wheel(list->viewport(), -120);
-}
-
 } // namespace
 
 class WindowEdgesTest : public FreeTrialFixture
