@@ -1,27 +1,11 @@
 #include "SmsCodes.h"
 
+#include "ServerClock.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 
 namespace testserver {
-
-namespace {
-std::function<qint64()> &clock()
-{
-    static std::function<qint64()> nowMs;
-    return nowMs;
-}
-
-qint64 nowMs()
-{
-    return clock() ? clock()() : QDateTime::currentMSecsSinceEpoch();
-}
-} // namespace
-
-void SmsCodes::setClock(std::function<qint64()> nowMs)
-{
-    clock() = std::move(nowMs);
-}
 
 QString SmsCodes::send(const QString &key)
 {

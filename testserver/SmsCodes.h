@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
-
 namespace testserver {
 
 class SmsCodes
@@ -26,10 +24,6 @@ public:
     // The live code of `key` (empty when none).
     QString code(const QString &key) const;
     void clear() { m_codes.clear(); }
-
-    // The time the codes go by, in ms since the epoch: the wall clock, or
-    // the clock of an in-process test that moves time by hand.
-    static void setClock(std::function<qint64()> nowMs);
 
 private:
     struct Sent {

@@ -11,7 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 
-#include "SmsCodes.h"
+#include "ServerClock.h"
 #include "TestServer.h"
 
 #include <QApplication>
@@ -40,8 +40,9 @@ testserver::TestServer &AppFixture::startServer(bool requireSession)
 {
     m_server = std::make_unique<testserver::TestServer>();
     m_server->requireSession = requireSession;
-    // SMS codes keep time with the test's clock (their resend minute).
-    testserver::SmsCodes::setClock([] { return Clock::instance().nowMs(); });
+    // The server keeps time with the test's clock (SMS resend minutes, the
+    // day of a check-in).
+    testserver::setClock([] { return Clock::instance().nowMs(); });
     EXPECT_TRUE(m_server->start());
     Settings::setOverride(SettingKey::ServerBaseUrl, m_server->baseUrl());
     Settings::setOverride(SettingKey::StorageApiHost, m_server->storageHost());

@@ -2,6 +2,7 @@
 // daily check-in (one a day, crediting the bonus and logging it) and the
 // member's photos (five at most).
 #include "Routes.h"
+#include "ServerClock.h"
 #include "Store.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ Reply checkIn(const RecordedRequest &, RouteContext &ctx)
     const auto m = ctx.store.member(ctx.member);
     if (!m)
         return fail(QStringLiteral("用户不存在"));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = testserver::now();
     const QString today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     if (m->lastCheckIn == today)
         return fail(QStringLiteral("今天已经签到过了"));
