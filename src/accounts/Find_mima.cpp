@@ -114,7 +114,7 @@ void Find_mima::back_login()
 
 void Find_mima::Yanzheng_btn(Button *)
 {
-    if (m_codePending)
+    if (m_codeRequest.active())
         return;
     const QString mobile = iphone_text ? iphone_text->text() : QString();
     qCDebug(lcAccounts).noquote() << masked(mobile) + QStringLiteral("=======");
@@ -132,18 +132,16 @@ void Find_mima::mn()
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("获取验证码成功");
     request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
-        self->m_codePending = false;
         qCDebug(lcAccounts) << "isOk" << reply.isOk();
         self->m_mag = reply.msg();
         qCDebug(lcAccounts).noquote() << self->m_mag;
     };
     request.onSent = [self] { self->bnn(); };
-    request.onError = [self](const HttpError &error) {
-        self->m_codePending = false;
+    request.onError = [](const HttpError &error) {
         // Nothing shows; the member can ask again.
         qCDebug(lcAccounts).noquote() << "getResetPwdSmsCode failed:" << error.description();
     };
-    m_codePending = true;
+    request.inFlight = m_codeRequest;
     smsform::requestCode(std::move(request));
 }
 

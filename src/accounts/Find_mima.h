@@ -9,6 +9,7 @@
 // Like the other full-screen forms of the settings family, it has the tab
 // bar controller as its base class but holds no tabs; its own scroll view
 // covers the whole screen.
+#include "common/road/ScreenRequest.h"
 #include "common/views/SmsCountdown.h"
 #include "platform/TabBarController.h"
 
@@ -80,6 +81,6 @@ private:
     QPointer<Hud> hud;
     QString m_mag;
     SmsCountdown m_countdown;
-    // A code request is on its way: the code button does nothing meanwhile.
-    bool m_codePending = false;
+    // The code button does nothing while its request is on its way.
+    InFlight m_codeRequest;
 };

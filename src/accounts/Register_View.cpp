@@ -125,7 +125,7 @@ void Register_View::jiemian()
 
 void Register_View::Yanzheng_btn_event()
 {
-    if (m_codePending)
+    if (m_codeRequest.active())
         return;
     if (!smsform::codeRequestAllowed(iphone_text ? iphone_text->text() : QString(),
                                      QStringLiteral("请输入手机号码正确格式")))
@@ -143,16 +143,14 @@ void Register_View::mn()
     request.sentTitle = QStringLiteral("验证码请求成功");
     request.delegate = [self](AlertView &a, int i) { self->alertView(a, i); };
     request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
-        self->m_codePending = false;
         qCDebug(lcAccounts) << "isOk" << reply.isOk();
         self->m_mag = reply.msg();
     };
     request.onSent = [self] { self->mmn(); };
-    request.onError = [self](const HttpError &error) {
-        self->m_codePending = false;
+    request.onError = [](const HttpError &error) {
         qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
     };
-    m_codePending = true;
+    request.inFlight = m_codeRequest;
     smsform::requestCode(std::move(request));
 }
 

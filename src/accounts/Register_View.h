@@ -8,6 +8,7 @@
 // On the phone this screen has the tab-bar controller as its base class
 // without holding any tabs; here it is a plain screen, which is all it
 // ever uses of that base.
+#include "common/road/ScreenRequest.h"
 #include "common/views/SmsCountdown.h"
 #include "platform/ViewController.h"
 
@@ -77,6 +78,6 @@ private:
     QVariantMap m_parametersw;
     QString m_mag;
     SmsCountdown m_countdown;
-    // A code request is on its way: the code button does nothing meanwhile.
-    bool m_codePending = false;
+    // The code button does nothing while its request is on its way.
+    InFlight m_codeRequest;
 };

@@ -179,13 +179,10 @@ void Set_Up_View::check_version_btn_event()
 
 void Set_Up_View::onCheckVersion()
 {
-    if (m_versionPending)
-        return;
-    m_versionPending = true;
+    // A tap while the row's check is on its way sends nothing.
     auto self = sharedAs<Set_Up_View>();
     VersionCheck::send(
         [self](const ReplyEnvelope &reply) {
-            self->m_versionPending = false;
             if (reply.needWarnLogin() == 1) {
                 AppFlow::presentLogin(*self, true);
                 return;
@@ -201,7 +198,7 @@ void Set_Up_View::onCheckVersion()
                 info.msg, QStringLiteral("有最新版本号，马上去更新"), QStringLiteral("取消"), {QStringLiteral("确定")},
                 [self](AlertView &a, int i) { self->alertView(a, i); }, kUpdateTag);
         },
-        [self](const HttpError &) { self->m_versionPending = false; });
+        {}, m_versionCheck);
 }
 
 void Set_Up_View::alertView(AlertView &alert, int buttonIndex)

@@ -15,6 +15,7 @@
 // without holding any tabs; here it is a plain screen, which is all it
 // ever uses of that base (a tab bar of its own would cover the logout
 // button at the bottom).
+#include "common/road/ScreenRequest.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -80,6 +81,6 @@ private:
     QString m_cur_ver;
     QString m_ne_ver;
     QString m_New_Down_Url;
-    // The version row's request is on its way: the row does nothing meanwhile.
-    bool m_versionPending = false;
+    // The version row does nothing while its check is on its way.
+    InFlight m_versionCheck;
 };

@@ -63,6 +63,7 @@ void requestCode(CodeRequest request)
     auto onError = std::move(request.onError);
     ScreenRequest(endpoint)
         .params(params)
+        .inFlight(request.inFlight)
         .onReply([r = std::move(request)](const ReplyEnvelope &reply, const QJsonValue &json) {
             if (r.onReply)
                 r.onReply(json, reply);

@@ -3,6 +3,7 @@
 // their alerts, the rounded text-field rows, the code button, and asking
 // the server for a code.
 #include "common/road/Endpoint.h"
+#include "common/road/ScreenRequest.h"
 #include "platform/AlertView.h"
 
 #include <QJsonValue>
@@ -46,6 +47,8 @@ struct CodeRequest
     // After the "sent" alert: starts the countdown.
     std::function<void()> onSent;
     std::function<void(const HttpError &error)> onError;
+    // The code button's action: no second request while it is under way.
+    InFlight inFlight;
 };
 // Posts {"mobile"}; isOk 1 shows `sentTitle` / "请耐心等待" and calls onSent,
 // isOk 0 shows "获取验证码失败" with the server's msg; other replies show

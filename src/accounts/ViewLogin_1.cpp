@@ -93,7 +93,7 @@ void ViewLogin_1::jiemian()
 
 void ViewLogin_1::Yanzheng_btn(Button *)
 {
-    if (m_codePending)
+    if (m_codeRequest.active())
         return;
     if (smsform::codeRequestAllowed(iphone_text ? iphone_text->text() : QString(),
                                     QStringLiteral("请检查手机号码格式")))
@@ -107,18 +107,16 @@ void ViewLogin_1::mn()
     request.endpoint = Endpoint::Login_getLoginSmsCode;
     request.mobile = iphone_text ? iphone_text->text() : QString();
     request.sentTitle = QStringLiteral("获取验证码成功");
-    request.onReply = [self](const QJsonValue &, const ReplyEnvelope &reply) {
-        self->m_codePending = false;
+    request.onReply = [](const QJsonValue &, const ReplyEnvelope &reply) {
         // The whole reply may carry personal data: debug level only.
         qCDebug(lcAccounts).noquote() << "-------response------" << "isOk" << reply.isOk() << "msg"
                                       << reply.msg();
     };
     request.onSent = [self] { self->mmn(); };
-    request.onError = [self](const HttpError &error) {
-        self->m_codePending = false;
+    request.onError = [](const HttpError &error) {
         qCWarning(lcAccounts).noquote() << "----error ----" << error.description();
     };
-    m_codePending = true;
+    request.inFlight = m_codeRequest;
     smsform::requestCode(std::move(request));
 }
 

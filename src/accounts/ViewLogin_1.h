@@ -7,6 +7,7 @@
 // A successful login ends like the password login: a new tab frame becomes
 // the window's root, "sta" = "yes" goes into Documents/data2.plist and the
 // device UUID is reported. The screen touches no other stored state.
+#include "common/road/ScreenRequest.h"
 #include "common/views/SmsCountdown.h"
 #include "platform/ViewController.h"
 
@@ -65,6 +66,6 @@ private:
     QPointer<Button> m_Yanzheng_btn;
     QPointer<Hud> hud;
     SmsCountdown m_countdown;
-    // A code request is on its way: the code button does nothing meanwhile.
-    bool m_codePending = false;
+    // The code button does nothing while its request is on its way.
+    InFlight m_codeRequest;
 };

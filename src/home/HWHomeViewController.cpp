@@ -578,18 +578,15 @@ void HWHomeViewController::Integral_task()
 
 void HWHomeViewController::showAction()
 {
-    // A tap while the check-in is on its way does nothing.
-    if (m_checkInPending)
-        return;
-    m_checkInPending = true;
     // The server decides whether today's check-in is allowed and its bonus.
+    // A tap while the check-in is on its way sends nothing.
     auto self = sharedAs<HWHomeViewController>();
     ScreenRequest(Endpoint::DailyActivityController_checkIn)
         .params({})
+        .inFlight(m_checkIn)
         .from(self)
         .log(lcHome, QStringLiteral("签到"))
         .onReply([self](const ReplyEnvelope &envelope) {
-            self->m_checkInPending = false;
             // isOk is a truth value here: "true" as text grants the bonus too.
             if (!Json::truth(envelope.value(QStringLiteral("isOk")))) {
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"), {},
@@ -599,10 +596,8 @@ void HWHomeViewController::showAction()
             self->Sign_Money = yuanText(Json::fen(Json::at(envelope.res(), QStringLiteral("moneyBonus"))));
             self->qiandao();
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_checkInPending = false;
-            qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description();
-        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcHome).noquote() << "----金钱_error ----" + error.description(); })
         .send();
 }
 
@@ -748,17 +743,14 @@ void HWHomeViewController::didSelectRow(IndexPath path)
 
 void HWHomeViewController::getDefault()
 {
-    // A tap while the question is on its way does nothing: one list pushed.
-    if (m_defaultPending)
-        return;
-    m_defaultPending = true;
+    // A tap while the question is on its way sends nothing: one list pushed.
     auto self = sharedAs<HWHomeViewController>();
     ScreenRequest(Endpoint::TbAccountController_getDefault)
         .params({})
+        .inFlight(m_defaultQuestion)
         .from(self)
         .log(lcHome, QStringLiteral("----默认账号---"))
         .onReply([self](const ReplyEnvelope &reply) {
-            self->m_defaultPending = false;
             if (reply.hasRes()) {
                 if (NavigationController *nav = self->navigationController())
                     nav->pushViewController(std::make_shared<Task_ListView>(), true);
@@ -770,7 +762,6 @@ void HWHomeViewController::getDefault()
                             kNoDefaultAccountTag);
         })
         .onFailure([self](const HttpError &error) {
-            self->m_defaultPending = false;
             qCInfo(lcHome).noquote() << "----默认账号   error ----" + error.description();
             AlertView::show(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"), QStringLiteral("确定"), {},
                             [self](AlertView &a, int i) { self->alertView_clickedButtonAtIndex(a, i); });

@@ -8,6 +8,7 @@
 // version check when its view loads; it observes "tongzhi" (new balance
 // from the withdrawal screen) and "main_View" (the member tapped "主页"),
 // and posts "first_to_allmoney" after each balance reply.
+#include "common/road/ScreenRequest.h"
 #include "common/road/VersionCheck.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
@@ -140,8 +141,8 @@ private:
     void presentFreeTrial();
 
     bool m_autoRefreshPending = false;
-    // The netflow row's default-account question is on its way.
-    bool m_defaultPending = false;
-    // The check-in request is on its way.
-    bool m_checkInPending = false;
+    // The netflow row's default-account question.
+    InFlight m_defaultQuestion;
+    // The check-in request.
+    InFlight m_checkIn;
 };

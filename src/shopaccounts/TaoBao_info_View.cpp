@@ -109,7 +109,7 @@ void TaoBao_info_View::showStoredPicture(const QString &address)
 
 void TaoBao_info_View::submit_event()
 {
-    if (m_binding)
+    if (m_binding.active())
         return;
     // The server needs the screenshot's address; without one nothing is sent.
     if (m_upload->url_img.isEmpty()) {
@@ -136,21 +136,19 @@ void TaoBao_info_View::final_sub()
         {QStringLiteral("imgPath"), m_upload->url_img},
     };
     auto self = sharedAs<TaoBao_info_View>();
-    m_binding = true;
     ScreenRequest(Endpoint::TbAccountController_bindAccount)
         .params(params)
         .freshClient() // no X-Requested-With header
+        .inFlight(m_binding)
         .from(self)
         .withoutReplyLog()
         .failureAlert(QStringLiteral("网络繁忙或出错"), QStringLiteral("请刷新后操作"))
-        .onReply([self](const ReplyEnvelope &envelope) {
-            self->m_binding = false;
+        .onReply([](const ReplyEnvelope &envelope) {
             qCInfo(lcShop).noquote() << "=========00000====" << "isOk" << envelope.isOk();
             AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"));
             NotificationCenter::defaultCenter().post(QStringLiteral("tongzhi_bangding"));
         })
         .onFailure([self](const HttpError &error) {
-            self->m_binding = false;
             qCWarning(lcShop).noquote() << "----error ----" << error.description();
             if (self->btn_new)
                 self->btn_new->setImage(Images::named(QStringLiteral("添加图片-8")));

@@ -3,8 +3,9 @@
 // review, its nickname and an uploaded screenshot of its credit page. Every
 // answer of the server is shown and announced with "tongzhi_bangding" so
 // that the account list recounts.
-#include "platform/ViewController.h"
 #include "common/road/ImageUpload.h"
+#include "common/road/ScreenRequest.h"
+#include "platform/ViewController.h"
 
 #include <QPointer>
 #include <memory>
@@ -43,6 +44,6 @@ private:
     void showStoredPicture(const QString &address);
 
     std::unique_ptr<ImageUpload> m_upload;
-    // The bind request is on its way: "提交审核" does nothing meanwhile.
-    bool m_binding = false;
+    // "提交审核" does nothing while the bind request is on its way.
+    InFlight m_binding;
 };

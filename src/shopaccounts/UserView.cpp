@@ -219,22 +219,20 @@ void UserView::scanBigImageClick1(int tag)
 {
     qCInfo(lcShop) << "点击图片" << tag;
     const int index = tag - kMarkTagBase;
-    if (m_settingDefault || index < 0 || index >= user_arr.size())
+    if (m_settingDefault.active() || index < 0 || index >= user_arr.size())
         return;
     const QVariantMap params{{QStringLiteral("id"), Json::idText(user_arr.at(index))}};
     auto self = sharedAs<UserView>();
-    m_settingDefault = true;
     ScreenRequest(Endpoint::TbAccountController_setDefault)
         .params(params)
+        .inFlight(m_settingDefault)
         .from(self)
         .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
         .onReply([self](const ReplyEnvelope &reply) {
-            self->m_settingDefault = false;
             if (reply.isOk() == 1)
                 self->getDefault();
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_settingDefault = false;
+        .onFailure([](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----默认账号   error ----" << error.description();
         })
         .send();

@@ -3,6 +3,7 @@
 // the default account marked, a tap on a tile's mark making that account
 // the default, and a "+" tile that opens the binding screen while fewer
 // than five accounts are bound (accounts under review count too).
+#include "common/road/ScreenRequest.h"
 #include "platform/ViewController.h"
 
 #include <QJsonValue>
@@ -45,6 +46,6 @@ public:
 
 private:
     void removeHud();
-    // A set-default request is on its way: the marks do nothing meanwhile.
-    bool m_settingDefault = false;
+    // The marks do nothing while a set-default request is on its way.
+    InFlight m_settingDefault;
 };

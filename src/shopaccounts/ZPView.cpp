@@ -262,7 +262,7 @@ void ZPView::show_del_pic(const QString &flag)
 
 void ZPView::btn33()
 {
-    if (m_deleting)
+    if (m_deletion.active())
         return;
     qCInfo(lcShop) << "删除";
     auto self = sharedAs<ZPView>();
@@ -294,13 +294,12 @@ void ZPView::alertView_clickedButtonAtIndex(AlertView &, int buttonIndex)
 void ZPView::delPic(const QStringList &ids)
 {
     auto self = sharedAs<ZPView>();
-    m_deleting = true;
     ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
         .params({{QStringLiteral("delIds"), ids}})
+        .inFlight(m_deletion)
         .from(self)
         .withoutReplyLog()
         .onReply([self](const ReplyEnvelope &reply) {
-            self->m_deleting = false;
             qCDebug(lcShop) << "删除图片的结果 " << reply.isOk();
             if (self->scrollView)
                 ui::removeAllSubviews(self->scrollView->contentView());
@@ -308,8 +307,7 @@ void ZPView::delPic(const QStringList &ids)
                 ui::removeFromSuperview(self->br);
             self->getPic();
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_deleting = false;
+        .onFailure([](const HttpError &error) {
             qCWarning(lcShop).noquote() << "----删除照片_error ----" << error.description();
         })
         .send();
@@ -319,7 +317,7 @@ void ZPView::delPic(const QStringList &ids)
 
 void ZPView::btn()
 {
-    if (m_adding)
+    if (m_addition.active())
         return;
     m_upload->presentPicker();
 }
@@ -328,14 +326,13 @@ void ZPView::final_sub(const QString &address)
 {
     qCInfo(lcShop).noquote() << "_url_img == " << address;
     auto self = sharedAs<ZPView>();
-    m_adding = true;
     ScreenRequest(Endpoint::UserProfileController_updateUserPhotos)
         .params({{QStringLiteral("addPhotos"), address}})
         .freshClient() // no X-Requested-With header
+        .inFlight(m_addition)
         .from(self)
         .withoutReplyLog()
         .onReply([self](const ReplyEnvelope &envelope) {
-            self->m_adding = false;
             qCDebug(lcShop) << "=========00000====" << envelope.isOk();
             if (envelope.isOk() == 1) {
                 AlertView::show(QStringLiteral("上传成功"), QString(), QStringLiteral("好的"));
@@ -344,9 +341,7 @@ void ZPView::final_sub(const QString &address)
                 AlertView::show(QStringLiteral("您好"), envelope.msg(), QStringLiteral("确定"));
             }
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_adding = false;
-            qCWarning(lcShop).noquote() << "----error ----" << error.description();
-        })
+        .onFailure(
+            [](const HttpError &error) { qCWarning(lcShop).noquote() << "----error ----" << error.description(); })
         .send();
 }

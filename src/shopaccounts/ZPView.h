@@ -9,8 +9,9 @@
 // tile at index i always stands for the i-th listed photo, and the grid
 // deletes exactly the photos whose tiles are marked. A list load that has
 // been overtaken by a newer one is dropped, downloads included.
-#include "platform/ViewController.h"
 #include "common/road/ImageUpload.h"
+#include "common/road/ScreenRequest.h"
+#include "platform/ViewController.h"
 
 #include <QImage>
 #include <QJsonValue>
@@ -84,8 +85,8 @@ private:
     quint64 m_load = 0;
     bool m_grewContent = false;
     QPointer<Hud> m_listHud;
-    // A deletion is on its way: "删除" does nothing meanwhile.
-    bool m_deleting = false;
-    // An added photo is being reported: the "+" tile does nothing meanwhile.
-    bool m_adding = false;
+    // "删除" does nothing while a deletion is on its way.
+    InFlight m_deletion;
+    // The "+" tile does nothing while an added photo is being reported.
+    InFlight m_addition;
 };

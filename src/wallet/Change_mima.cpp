@@ -107,17 +107,13 @@ void Change_mima::Btn_back()
 // Asks for a code; the button stays as it is until an accepted reply.
 void Change_mima::Yanzheng_btn_tapped()
 {
-    if (m_codePending)
-        return;
     auto self = sharedAs<Change_mima>();
-    m_codePending = true;
     ScreenRequest(Endpoint::FinanceController_getSmsCode)
         .gate(NetGate::Alert)
-        .onNoNetwork([self] { self->m_codePending = false; })
+        .inFlight(m_codeRequest)
         .from(self)
         .log(lcWallet, QStringLiteral("getSmsCode reply"))
         .onReply([self](const ReplyEnvelope &envelope) {
-            self->m_codePending = false;
             self->mag = envelope.msg();
             const int isOk = envelope.isOk();
             qCDebug(lcWallet) << "getSmsCode isOk" << isOk;
@@ -128,10 +124,8 @@ void Change_mima::Yanzheng_btn_tapped()
                 AlertView::show(QStringLiteral("获取验证码失败"), self->mag, QStringLiteral("确定"));
             }
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_codePending = false;
-            qCInfo(lcWallet).noquote() << "----验证码_error ----" + error.description();
-        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcWallet).noquote() << "----验证码_error ----" + error.description(); })
         .send();
 }
 

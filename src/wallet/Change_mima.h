@@ -5,6 +5,7 @@
 // (/FinanceController/setPassword); the server judges the form and its
 // msg is shown under "修改密码". Opened from the settings row "修改提款密码"
 // and from the withdrawal sheet's forgot-password button.
+#include "common/road/ScreenRequest.h"
 #include "common/views/SmsCountdown.h"
 #include "platform/ViewController.h"
 
@@ -44,6 +45,6 @@ public:
 private:
     void removeHud();
     SmsCountdown m_countdown;
-    // A code request is on its way: the code button does nothing meanwhile.
-    bool m_codePending = false;
+    // The code button sends nothing while its request is on its way.
+    InFlight m_codeRequest;
 };

@@ -101,7 +101,7 @@ void Qq_View::changeQQ()
 
 void Qq_View::change_QQ()
 {
-    if (m_binding)
+    if (m_binding.active())
         return;
     if (QQ_text_field)
         QQ_text_field->resignFirstResponder();
@@ -117,14 +117,13 @@ void Qq_View::change_QQ()
 void Qq_View::bangDing()
 {
     auto self = sharedAs<Qq_View>();
-    m_binding = true;
     ScreenRequest(Endpoint::ContactController_saveContactQQ)
         .params({{QStringLiteral("qqs"), QQ_text_field ? QQ_text_field->text() : QString()}})
+        .inFlight(m_binding)
         .from(self)
         .log(lcWallet, QStringLiteral("saveContactQQ reply"))
         .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请刷新后操作"))
         .onReply([self](const ReplyEnvelope &envelope) {
-            self->m_binding = false;
             if (envelope.isOk() == 1) {
                 self->getQQ();
                 AlertView::show(QString(), QStringLiteral("QQ 绑定成功"), QStringLiteral("确定"));
@@ -132,10 +131,7 @@ void Qq_View::bangDing()
                 AlertView::show(QString(), envelope.msg(), QStringLiteral("确定"));
             }
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_binding = false;
-            qCWarning(lcWallet) << "saveContactQQ failed" << error.message;
-        })
+        .onFailure([](const HttpError &error) { qCWarning(lcWallet) << "saveContactQQ failed" << error.message; })
         .send();
 }
 

@@ -4,6 +4,7 @@
 // server. The numbers bound here are the ones the buyer-show reservation
 // offers. The screen acts as a plain screen, so it derives from
 // ViewController rather than from the tab-bar controller.
+#include "common/road/ScreenRequest.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -34,6 +35,6 @@ public:
     QString QQ = QStringLiteral("无"); // the first listed number; "无" while none is known
 
 private:
-    // A binding is on its way: the button does nothing meanwhile.
-    bool m_binding = false;
+    // The button does nothing while its binding is on its way.
+    InFlight m_binding;
 };

@@ -207,3 +207,103 @@ TEST_F(ScreenRequestTest, ScreenLeftBeforeTheReplyStaysAliveForItsHandler)
     settle();
     EXPECT_TRUE(weak.expired());
 }
+
+// The action a request carries out is under way from its send until the
+// request ends, whatever the end; a second send meanwhile sends nothing.
+// The handler finds the action over already, so that it may send the
+// action's next step itself.
+TEST_F(ScreenRequestTest, AnActionIsUnderWayFromItsSendUntilItsRequestEnds)
+{
+    const QString path = QStringLiteral("/ContactController/listQQ");
+    const struct {
+        const char *title;
+        testserver::CannedReply reply;
+        bool login; // the reply ends the session: the login, no handler
+    } cases[] = {
+        {"a reply", CannedReply::json(R"({"isOk":1})"), false},
+        {"the session ended", CannedReply::json(R"({"isOk":0,"needWarnLogin":1})"), true},
+        {"the connection dropped", CannedReply::dropped(), false},
+        {"a server error", CannedReply::statusPage(500), false},
+    };
+    auto screen = push(std::make_shared<ViewController>(), false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        m_server->clearLog();
+        // The reply waits until the test lets it go.
+        testserver::CannedReply held = c.reply;
+        if (!held.drop)
+            held.trickleBytes = 1 << 20;
+        m_server->setOverride(path, held, 1);
+        InFlight action;
+        int ended = 0;
+        bool overInHandler = false;
+        auto send = [&] {
+            return ScreenRequest(Endpoint::ContactController_listQQ)
+                .inFlight(action)
+                .from(screen)
+                .loginWhenSessionEnds()
+                .onReply([&](const ReplyEnvelope &) {
+                    ++ended;
+                    overInHandler = !action.active();
+                })
+                .onFailure([&](const HttpError &) {
+                    ++ended;
+                    overInHandler = !action.active();
+                })
+                .send();
+        };
+        EXPECT_FALSE(action.active());
+        EXPECT_TRUE(send());
+        EXPECT_TRUE(action.active());
+        ASSERT_TRUE(waitForRequests(path, 1));
+        EXPECT_FALSE(send()) << "a second send while the first is out";
+        while (m_server->sendNextPiece()) {
+        }
+        if (c.login) {
+            ASSERT_TRUE(waitUntil([&] { return tabs().presentedViewController() != nullptr; }));
+            tabs().dismissViewController(false);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return ended == 1; }));
+            EXPECT_TRUE(overInHandler);
+        }
+        settle();
+        EXPECT_FALSE(action.active());
+        EXPECT_EQ(m_server->requestsTo(path).size(), 1);
+
+        // Refused by its network gate, the action never was under way.
+        Reachability::setOverride(NetworkStatus::NotReachable);
+        EXPECT_FALSE(ScreenRequest(Endpoint::ContactController_listQQ).gate(NetGate::Silent).inFlight(action).send());
+        EXPECT_FALSE(action.active());
+        Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
+
+        EXPECT_TRUE(send()) << "the next send goes";
+        settle();
+        EXPECT_EQ(m_server->requestsTo(path).size(), 2);
+        AlertView::dismissAll();
+    }
+}
+
+// A hold keeps an action under way across a later turn: its copies share
+// one mark, given back once, by release() or by the last copy going (as
+// when the handlers that hold it are dropped without having run).
+TEST(InFlightTest, CopiesOfAHoldGiveItsMarkBackOnce)
+{
+    InFlight action;
+    const InFlight sameAction = action;
+    InFlight::Hold first = action.hold();
+    EXPECT_TRUE(sameAction.active()) << "copies of an InFlight share its state";
+    {
+        const InFlight::Hold copy = first;
+        const InFlight::Hold second = action.hold();
+        copy.release();
+        EXPECT_TRUE(action.active()) << "the second hold";
+        first.release(); // the same mark as `copy`: given back once only
+        EXPECT_TRUE(action.active());
+    }
+    EXPECT_FALSE(action.active()) << "the second hold's last copy went";
+    {
+        const InFlight::Hold dropped = action.hold();
+        EXPECT_TRUE(action.active());
+    }
+    EXPECT_FALSE(action.active());
+}

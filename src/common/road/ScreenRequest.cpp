@@ -9,6 +9,7 @@
 #include "platform/ViewController.h"
 
 #include <QJsonDocument>
+#include <utility>
 
 ScreenRequest::ScreenRequest(Endpoint endpoint)
     : m_endpoint(endpoint)
@@ -76,6 +77,42 @@ ScreenRequest &ScreenRequest::onFailure(FailureHandler fn)
     return *this;
 }
 
+ScreenRequest &ScreenRequest::inFlight(const InFlight &action)
+{
+    m_action = action;
+    return *this;
+}
+
+struct InFlight::Hold::Mark {
+    explicit Mark(std::shared_ptr<int> count)
+        : count(std::move(count))
+    {
+        ++*this->count;
+    }
+    ~Mark() { end(); }
+    Mark(const Mark &) = delete;
+    Mark &operator=(const Mark &) = delete;
+    void end()
+    {
+        if (count)
+            --*std::exchange(count, nullptr);
+    }
+    std::shared_ptr<int> count;
+};
+
+void InFlight::Hold::release() const
+{
+    if (m_mark)
+        m_mark->end();
+}
+
+InFlight::Hold InFlight::hold() const
+{
+    Hold hold;
+    hold.m_mark = std::make_shared<Hold::Mark>(m_count);
+    return hold;
+}
+
 QString ScreenRequest::replyText(const QJsonValue &json)
 {
     QJsonDocument doc;
@@ -93,6 +130,9 @@ void showNoNetworkAlert()
 
 bool ScreenRequest::send()
 {
+    // A second request of an action under way: nothing is sent.
+    if (m_action && m_action->active())
+        return false;
     if (m_gate != NetGate::None && !Check_net::sharedManager().check_net()) {
         if (m_gate == NetGate::Alert)
             showNoNetworkAlert();
@@ -102,9 +142,14 @@ bool ScreenRequest::send()
     }
 
     const QString path = endpointPath(m_endpoint);
+    // Both handlers share the action's hold: the one that runs releases it
+    // first, so that it may send the action's next step itself; handlers
+    // dropped unrun release it as they go.
+    const InFlight::Hold action = m_action ? m_action->hold() : InFlight::Hold();
     auto success = [screen = m_screen, login = m_loginWhenSessionEnds, category = m_logCategory, logReply = m_logReply,
-                    label = m_logLabel.isEmpty() ? path : m_logLabel,
-                    onReply = std::move(m_onReply)](const QJsonValue &json) {
+                    label = m_logLabel.isEmpty() ? path : m_logLabel, onReply = std::move(m_onReply),
+                    action](const QJsonValue &json) {
+        action.release();
         if (logReply)
             qCDebug(category ? category() : lcNet()).noquote() << label << replyText(json);
         const ReplyEnvelope reply(json);
@@ -116,8 +161,9 @@ bool ScreenRequest::send()
         if (onReply)
             onReply(reply, json);
     };
-    auto failure = [screen = m_screen, path, onFailure = std::move(m_onFailure),
-                    alert = m_failureAlert](const HttpError &error) {
+    auto failure = [screen = m_screen, path, onFailure = std::move(m_onFailure), alert = m_failureAlert,
+                    action](const HttpError &error) {
+        action.release();
         if (onFailure)
             onFailure(error);
         if (alert)

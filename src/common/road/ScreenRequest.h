@@ -18,6 +18,7 @@
 //       .params({{"msg", text}, {"device", "IOS"}})
 //       .gate(NetGate::Alert)                     // "您好" / "请检查网络连接"
 //       .onNoNetwork([self] { self->removeHud(); })
+//       .inFlight(m_feedSent)                     // a second tap meanwhile: nothing
 //       .from(self)                               // kept alive, login over it
 //       .loginWhenSessionEnds()                   // needWarnLogin 1: login, stop
 //       .log(lcWallet, "feed reply")
@@ -47,6 +48,45 @@ enum class NetGate {
     None,   // the request goes out whatever the network says
     Alert,  // no network: "您好" / "请检查网络连接" / "确定", nothing sent
     Silent, // no network: nothing shown, nothing sent
+};
+
+// Whether a member's action is under way: the request of a button, a row
+// or a mark that must not go twice. The screen keeps one for each such
+// action and hands it to the action's request (ScreenRequest::inFlight); the
+// road sends no second request of the action while it is under way, marks
+// it when the request leaves (past the network gate) and clears it when the
+// request has ended, whatever the end: a reply (just before its handler
+// runs), a failure, a session that ended, or handlers dropped without having
+// run. Nothing else sets or clears it, so no exit path leaves the action
+// dead.
+//
+// An action of several steps goes on from a step's handler: the next
+// request with the same InFlight (a question, then the request it decides),
+// or a Hold taken in the handler to carry it to a later turn (a screen
+// pushed once the reply has been handled).
+class InFlight
+{
+public:
+    // One mark on an action. Copies share the mark; it is given back once,
+    // by release() on any copy or when the last copy goes.
+    class Hold
+    {
+    public:
+        Hold() = default;
+        void release() const;
+
+    private:
+        friend class InFlight;
+        struct Mark;
+        std::shared_ptr<Mark> m_mark;
+    };
+
+    bool active() const { return *m_count > 0; }
+    // Keeps the action under way until the hold is released.
+    [[nodiscard]] Hold hold() const;
+
+private:
+    std::shared_ptr<int> m_count = std::make_shared<int>(0);
 };
 
 class ScreenRequest
@@ -91,8 +131,13 @@ public:
         return *this;
     }
     ScreenRequest &onFailure(FailureHandler fn);
+    // The action this request carries out: while it is under way, send()
+    // sends nothing; otherwise it is under way from the moment the request
+    // leaves until the request has ended (see InFlight).
+    ScreenRequest &inFlight(const InFlight &action);
 
-    // Runs the gate and sends. False when the gate stopped the request.
+    // Runs the gate and sends. False when the gate stopped the request or
+    // its action was under way already.
     bool send();
 
     // The whole reply as one line of compact JSON, for the debug log.
@@ -112,6 +157,7 @@ private:
     bool m_freshClient = false;
     ReplyHandler m_onReply;
     FailureHandler m_onFailure;
+    std::optional<InFlight> m_action;
 };
 
 // The alert of a failed gate: "您好" / "请检查网络连接" / "确定".

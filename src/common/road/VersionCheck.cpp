@@ -36,10 +36,11 @@ QString localVersion()
 }
 
 void send(std::function<void(const ReplyEnvelope &reply)> onReply,
-          std::function<void(const HttpError &error)> onFailure)
+          std::function<void(const HttpError &error)> onFailure, const InFlight &action)
 {
     ScreenRequest(Endpoint::VersionController_checkUpdate)
         .params({{QStringLiteral("deviceType"), QStringLiteral("IOS")}})
+        .inFlight(action)
         .onReply([onReply = std::move(onReply)](const ReplyEnvelope &reply) {
             if (onReply)
                 onReply(reply);

@@ -3,6 +3,7 @@
 // tab) and the settings screen: one request, and the rules that decide
 // which alert, if any, a reply gets.
 #include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "platform/AlertView.h"
 #include "platform/HttpClient.h"
 
@@ -15,9 +16,11 @@ namespace VersionCheck {
 QString localVersion();
 
 // POSTs /VersionController/checkUpdate with deviceType "IOS" through
-// KTHttpTools; no spinner, no network gate.
+// KTHttpTools; no spinner, no network gate. `action`: the tap's action,
+// under way while the request is (a check of an action under way already
+// sends nothing).
 void send(std::function<void(const ReplyEnvelope &reply)> onReply,
-          std::function<void(const HttpError &error)> onFailure = {});
+          std::function<void(const HttpError &error)> onFailure = {}, const InFlight &action = {});
 
 // The `res` of a reply, read leniently (missing keys are empty texts).
 struct Info {

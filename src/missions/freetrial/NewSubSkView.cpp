@@ -575,7 +575,7 @@ void NewSubSkView::slotStored(const QString &address)
 
 void NewSubSkView::submit_btn_event()
 {
-    if (m_submitting || !btn || !btn->isEnabled())
+    if (m_submission.active() || !btn || !btn->isEnabled())
         return;
     auto self = sharedAs<NewSubSkView>();
     AlertView::show(QStringLiteral("提示"), QStringLiteral("是否现在提交"), QStringLiteral("暂不提交"),
@@ -635,20 +635,17 @@ void NewSubSkView::sendSubmission(Endpoint endpoint, const QVariantMap &params)
 {
     auto self = sharedAs<NewSubSkView>();
     // The upload's spinner is the upload's own: this reply leaves it alone.
-    m_submitting = true;
     ScreenRequest(endpoint)
         .params(params)
         .freshClient()
+        .inFlight(m_submission)
         .from(self)
         .log(lcMissions, QStringLiteral("------试客提交------"))
-        .onReply([self](const ReplyEnvelope &reply) {
-            self->m_submitting = false;
+        .onReply([](const ReplyEnvelope &reply) {
             AlertView::show(QStringLiteral("您好"), reply.msg(), QStringLiteral("确定"));
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_submitting = false;
-            qCInfo(lcMissions).noquote() << "----error ----" << error.description();
-        })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----error ----" << error.description(); })
         .send();
 }
 

@@ -6,6 +6,7 @@
 // A slot's picture is uploaded to the cloud storage when picked; the stage
 // button submits the stage's slots after a confirmation.
 #include "common/road/Endpoint.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/freetrial/TrialRecords.h"
 #include "platform/ViewController.h"
 
@@ -98,8 +99,8 @@ private:
         return picType == freetrial::Stage::Order || picType == freetrial::Stage::Review;
     }
     void sendSubmission(Endpoint endpoint, const QVariantMap &params);
-    // A submission is on its way: the stage button does nothing meanwhile.
-    bool m_submitting = false;
+    // The stage button does nothing while a submission is on its way.
+    InFlight m_submission;
     QWidget *headerCell();
     QWidget *browseRow(int row);
     QWidget *orderRow(int row);

@@ -234,7 +234,7 @@ void newJoinSk::back_btn()
 void newJoinSk::buy_take()
 {
     // While an application is under way the button asks nothing.
-    if (applying)
+    if (applying.active())
         return;
     auto self = sharedAs<newJoinSk>();
     AlertView::show(QString(), QStringLiteral("现在提交申请"), QStringLiteral("暂不提交"), {QStringLiteral("马上提交")},
@@ -248,23 +248,16 @@ void newJoinSk::buy_take()
 void newJoinSk::buy_take_task()
 {
     // One application at a time: a second confirmation while one is under
-    // way is ignored.
-    if (applying)
-        return;
-    applying = true;
+    // way sends nothing.
     auto self = sharedAs<newJoinSk>();
     ScreenRequest(Endpoint::FreeTrialController_applyTrial)
         .params({{QStringLiteral("missionId"), Task_id}})
+        .inFlight(applying)
         .from(self)
         .log(lcMissions, QStringLiteral("------申请试用------"))
-        .onReply([self](const ReplyEnvelope &reply) {
-            self->applying = false;
-            self->applied(reply);
-        })
-        .onFailure([self](const HttpError &error) {
-            qCInfo(lcMissions).noquote() << "----error ----" << error.description();
-            self->applying = false;
-        })
+        .onReply([self](const ReplyEnvelope &reply) { self->applied(reply); })
+        .onFailure(
+            [](const HttpError &error) { qCInfo(lcMissions).noquote() << "----error ----" << error.description(); })
         .send();
 }
 

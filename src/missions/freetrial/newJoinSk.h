@@ -4,6 +4,7 @@
 // description pictures, each row as high as its picture is shown. "申请试用"
 // applies after a confirmation; an accepted application can go straight on
 // to the application's detail.
+#include "common/road/ScreenRequest.h"
 #include "missions/freetrial/TrialRecords.h"
 #include "platform/ViewController.h"
 
@@ -47,7 +48,8 @@ public:
     int num_count = 0;
     // The new order id of the last application reply.
     QString TSId;
-    bool applying = false;
+    // An application on its way.
+    InFlight applying;
 
 private:
     bool m_contentGrew = false;

@@ -104,10 +104,11 @@ void Task_ListView::back()
 
 // ---- loading
 
-void Task_ListView::askDefault(std::function<void(bool answered)> next)
+void Task_ListView::askDefault(std::function<void(bool answered)> next, const InFlight &action)
 {
     auto self = sharedAs<Task_ListView>();
     ScreenRequest(Endpoint::TbAccountController_getDefault)
+        .inFlight(action)
         .from(self)
         .log(lcMissions, QStringLiteral("----默认账号---"))
         .failureAlert(QStringLiteral("网络繁忙"), QStringLiteral("请重新操作"))
@@ -318,7 +319,7 @@ void Task_ListView::buttonAction(int tag)
 void Task_ListView::take_task()
 {
     // A tap while a take is on its way does nothing: one take, one screen.
-    if (m_taking)
+    if (m_take.active())
         return;
     if (!Check_net::sharedManager().check_net()) {
         showNoNetworkAlert();
@@ -333,28 +334,28 @@ void Task_ListView::take_task()
         sendTake(entry);
         return;
     }
-    // No default account known yet: ask for it first; a take never goes
-    // out without accountId.
+    // No default account known yet: ask for it first, as the take's first
+    // step; a take never goes out without accountId.
     auto self = sharedAs<Task_ListView>();
-    m_taking = true;
-    askDefault([self, entry](bool answered) {
-        self->m_taking = false;
-        if (!answered)
-            return;
-        if (self->hasDefaultAccount())
-            self->sendTake(entry);
-        else
-            AlertView::show(QStringLiteral("提醒"), QStringLiteral("请先设置默认淘宝账号"), QStringLiteral("确定"));
-    });
+    askDefault(
+        [self, entry](bool answered) {
+            if (!answered)
+                return;
+            if (self->hasDefaultAccount())
+                self->sendTake(entry);
+            else
+                AlertView::show(QStringLiteral("提醒"), QStringLiteral("请先设置默认淘宝账号"), QStringLiteral("确定"));
+        },
+        m_take);
 }
 
 void Task_ListView::sendTake(const netflow::AvailableEntry &entry)
 {
     const QString id = entry.mission.id;
     auto self = sharedAs<Task_ListView>();
-    m_taking = true;
     ScreenRequest(Endpoint::NetflowMissionController_takeMission)
         .params({{QStringLiteral("accountId"), Json::idText(user_ID)}, {QStringLiteral("id"), id}})
+        .inFlight(m_take)
         .from(self)
         .log(lcMissions, QStringLiteral("-------任务已经接数据------"))
         .onReply([self, id](const ReplyEnvelope &reply) {
@@ -363,12 +364,10 @@ void Task_ListView::sendTake(const netflow::AvailableEntry &entry)
                 self->do_task_view(id); // the mission whose id was sent
                 return;
             }
-            self->m_taking = false;
             if (ok == 0)
                 AlertView::show(QStringLiteral("提醒"), reply.msg(), QStringLiteral("确定"));
         })
-        .onFailure([self](const HttpError &error) {
-            self->m_taking = false;
+        .onFailure([](const HttpError &error) {
             qCInfo(lcMissions).noquote() << "----任务已经接数据error ----" + error.description();
         })
         .send();
@@ -381,8 +380,8 @@ void Task_ListView::do_task_view(const QString &taskId)
     auto self = sharedAs<Task_ListView>();
     QMetaObject::invokeMethod(
         this,
-        [self, taskId] {
-            self->m_taking = false;
+        [self, taskId, take = m_take.hold()] {
+            take.release();
             auto screen = std::make_shared<D0_task_View>();
             if (!self->Use_name.isNull())
                 screen->tbAccountName = self->Use_name;

@@ -12,6 +12,7 @@
 // alerts the member: a sound while the client is active, the local
 // notification "新任务来了" while it is in the background.
 #include "common/road/ReplyEnvelope.h"
+#include "common/road/ScreenRequest.h"
 #include "missions/netflow/NetflowMission.h"
 #include "platform/ViewController.h"
 
@@ -94,8 +95,9 @@ private:
     QVariantMap listParams() const;
     bool hasDefaultAccount() const { return !Json::idText(user_ID).isEmpty(); }
     // Asks getDefault, keeps the account it gives, then runs `next` (with
-    // false after a failure, whose alert has been shown).
-    void askDefault(std::function<void(bool answered)> next);
+    // false after a failure, whose alert has been shown). `action`: the
+    // member's action the question is the first step of.
+    void askDefault(std::function<void(bool answered)> next, const InFlight &action = {});
     // A pull: asks for the default account again when its last request
     // failed, then reloads.
     void pullReload();
@@ -110,6 +112,7 @@ private:
     QPointer<AlertView> m_cellularAlert;
     // The last getDefault of this list failed (ticks do not ask again).
     bool m_defaultFailed = false;
-    // A take (or the default-account question before it) is on its way.
-    bool m_taking = false;
+    // A take: the default-account question before it when no account is
+    // known, the take, and the push of its screen.
+    InFlight m_take;
 };

@@ -153,7 +153,7 @@ TEST_F(TrialDetailTest, AnAcceptedApplicationGoesOnToItsOrder)
     ASSERT_TRUE(waitForRequests(kApply, 4));
     settle();
     EXPECT_EQ(AlertView::topAlert(), nullptr);
-    EXPECT_FALSE(s->applying);
+    EXPECT_FALSE(s->applying.active());
 }
 
 TEST_F(TrialDetailTest, TheAcceptedApplicationsOrderOpensWithEveryDigitOfItsId)

@@ -171,3 +171,48 @@ TEST_F(TaskListViewTest, AnEmptyFirstListShowsTheTipForTwoSeconds)
     flushDeletes();
     EXPECT_FALSE(list->aview);
 }
+
+// A list that knows no default account asks for it before a take: the
+// question, the take it leads to and the execution screen are one action,
+// and taps on "take" meanwhile send nothing.
+TEST_F(TaskListViewTest, TheTakeIsOneActionFromTheAccountQuestionToItsScreen)
+{
+    auto list = open();
+    ASSERT_GT(list->able_task_count, 0) << "the seeded missions, listed without an account";
+    EXPECT_TRUE(Json::idText(list->user_ID).isEmpty()) << "no default account known";
+    const int account = giveDefaultAccount();
+    TaskCell *cell = openRow(*list, 0);
+    ASSERT_NE(cell, nullptr);
+    const int questions = int(server().requestsTo(kDefault).size());
+    // Each reply waits until the test lets it go.
+    auto held = [](const QByteArray &body) {
+        CannedReply r = CannedReply::json(body);
+        r.trickleBytes = 1 << 20;
+        return r;
+    };
+    server().setOverride(
+        kDefault, held(R"({"isOk":1,"res":{"id":)" + QByteArray::number(account) + R"(,"name":"小鱼爱逛街"}})"), 1);
+    server().setOverride(kTake, held(R"({"ok":1})"), 1);
+
+    cell->take_baby->tap();
+    ASSERT_TRUE(waitForRequests(kDefault, questions + 1));
+    cell->take_baby->tap();
+    EXPECT_EQ(HttpClient::pendingCount(), 1) << "no second question, no take yet";
+
+    while (server().sendNextPiece()) {
+    }
+    ASSERT_TRUE(waitForRequests(kTake, 1)) << "the answer leads to the take";
+    EXPECT_EQ(server().requestsTo(kTake).last().formValue("accountId"), QString::number(account));
+    cell->take_baby->tap();
+    EXPECT_EQ(HttpClient::pendingCount(), 1) << "no second take";
+
+    while (server().sendNextPiece()) {
+    }
+    answered();
+    EXPECT_EQ(server().requestsTo(kDefault).size(), questions + 1) << "one question";
+    EXPECT_EQ(server().requestsTo(kTake).size(), 1) << "one take";
+    int screens = 0;
+    for (const auto &vc : nav().viewControllers())
+        screens += std::dynamic_pointer_cast<D0_task_View>(vc) ? 1 : 0;
+    EXPECT_EQ(screens, 1);
+}
