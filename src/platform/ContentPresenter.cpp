@@ -47,7 +47,6 @@ void ContentPresenter::showWithContentView(QWidget *content, bool animated)
     if (m_overlay) {
         QWidget *old = m_overlay;
         m_overlay = nullptr;
-        KeyShield::lower(old);
         old->hide();
         old->deleteLater();
     }
@@ -88,7 +87,7 @@ void ContentPresenter::showWithContentView(QWidget *content, bool animated)
     overlay->show();
     overlay->raise();
     // The screen under the presentation takes no keys either.
-    KeyShield::raise(overlay);
+    KeyShield::cover(overlay);
     if (animated)
         fade(overlay, 0.0, 1.0, kShowDurationMs, false);
 }
@@ -102,7 +101,6 @@ void ContentPresenter::hide(bool animated)
         m_overlay = nullptr;
         m_content = nullptr;
         m_close = nullptr;
-        KeyShield::lower(overlay);
         overlay->hide();
         overlay->deleteLater();
         return;
@@ -122,7 +120,6 @@ void ContentPresenter::tapClose()
 void ContentPresenter::reset()
 {
     if (m_overlay) {
-        KeyShield::lower(m_overlay);
         m_overlay->hide();
         m_overlay->deleteLater();
     }
@@ -168,7 +165,6 @@ void ContentPresenter::fade(QWidget *overlay, double from, double to, qint64 dur
                 m_close = nullptr;
                 m_closing = false;
             }
-            KeyShield::lower(guard);
             guard->hide();
             guard->deleteLater();
         }

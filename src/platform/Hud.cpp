@@ -31,14 +31,13 @@ Hud *Hud::showHUDAddedTo(QWidget *view, bool)
     huds().append(h);
     // The keyboard is blocked where the mouse is: Space or Return on the
     // button that was just tapped does not tap it again under the spinner.
-    KeyShield::raise(h);
+    KeyShield::cover(h);
     return h;
 }
 
 void Hud::removeFromSuperview()
 {
     huds().removeAll(QPointer<Hud>(this));
-    KeyShield::lower(this); // the focus goes back before the HUD hides
     hide();
     setParent(nullptr);
     deleteLater();

@@ -16,7 +16,6 @@ ModalOverlay::ModalOverlay(Registry &registry, const QString &title)
 
 ModalOverlay::~ModalOverlay()
 {
-    KeyShield::lower(this);
     m_registry.removeAll(QPointer<ModalOverlay>(this));
 }
 
@@ -37,7 +36,7 @@ void ModalOverlay::presentOver(QWidget *view, const QString &logLine)
     QWidget::show();
     raise();
     // What the overlay keeps from the mouse it keeps from the keyboard.
-    KeyShield::raise(this);
+    KeyShield::cover(this);
 }
 
 bool ModalOverlay::markClosed()
@@ -46,7 +45,6 @@ bool ModalOverlay::markClosed()
         return false;
     m_done = true;
     m_registry.removeAll(QPointer<ModalOverlay>(this));
-    KeyShield::lower(this);
     hide();
     return true;
 }
@@ -103,7 +101,6 @@ void ModalOverlay::dismissAllIn(Registry &registry)
     for (const auto &p : all)
         if (p) {
             p->m_done = true;
-            KeyShield::lower(p);
             p->hide();
             p->deleteLater();
         }

@@ -152,7 +152,6 @@ PayPasswordSheet::~PayPasswordSheet()
 {
     if (m_spinTimer)
         Clock::instance().cancel(m_spinTimer);
-    KeyShield::lower(this);
     sheets().removeAll(QPointer<PayPasswordSheet>(this));
 }
 
@@ -195,7 +194,7 @@ void PayPasswordSheet::showInView(QWidget *view)
     raise();
     // Keys reach the sheet and its pad, nothing under it; the focus goes
     // back where it was when the sheet goes.
-    KeyShield::raise(this);
+    KeyShield::cover(this);
     setFocus();
 }
 
@@ -265,7 +264,6 @@ void PayPasswordSheet::hideSheet()
     m_closed = true;
     stopLoading();
     sheets().removeAll(QPointer<PayPasswordSheet>(this));
-    KeyShield::lower(this);
     hide();
     setParent(nullptr);
     deleteLater();

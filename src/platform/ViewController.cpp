@@ -1,7 +1,6 @@
 #include "platform/ViewController.h"
 
 #include "platform/Application.h"
-#include "platform/KeyShield.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TabBarController.h"
@@ -228,10 +227,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         chain.push_back(chain.back()->m_presented);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         (*it)->beginAppearance(false, animated);
-        if ((*it)->m_view) {
-            KeyShield::lower((*it)->m_view); // the focus goes back under it first
-            (*it)->m_view->hide();
-        }
+        if ((*it)->m_view)
+            (*it)->m_view->hide(); // the focus goes back under it
         (*it)->endAppearance(false, animated);
     }
     presenter->beginAppearance(true, animated);

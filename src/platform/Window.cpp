@@ -61,10 +61,8 @@ void Window::setRootViewController(const std::shared_ptr<ViewController> &root)
         }
         for (auto it = presented.rbegin(); it != presented.rend(); ++it) {
             (*it)->beginAppearance(false, false);
-            if ((*it)->isViewLoaded()) {
-                KeyShield::lower((*it)->view());
+            if ((*it)->isViewLoaded())
                 (*it)->view()->hide();
-            }
             (*it)->endAppearance(false, false);
         }
         old->beginAppearance(false, false);
@@ -131,7 +129,7 @@ void Window::showPresentedView(QWidget *view)
     view->show();
     view->raise();
     // The screens under it take neither taps nor keys.
-    KeyShield::raise(view);
+    KeyShield::cover(view);
 }
 
 QImage Window::snapshot()

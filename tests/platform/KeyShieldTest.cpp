@@ -75,6 +75,11 @@ const Blocker kBlockers[] = {
      }},
 };
 
+bool inside(const QWidget *cover, const QWidget *w)
+{
+    return cover && w && (w == cover || cover->isAncestorOf(w));
+}
+
 void PrintTo(const Blocker &b, std::ostream *os)
 {
     *os << b.name;
@@ -203,4 +208,62 @@ TEST_F(KeyShieldStackTest, WhatLiesAboveTheBlockerKeepsItsKeys)
     key(Qt::Key_Space);
     EXPECT_EQ(taps, 1);
     hud->removeFromSuperview();
+}
+
+// A cover follows its own hide and destruction, whoever hides or deletes
+// it: hidden by a plain hide() or deleted while it is shown, it gives the
+// focus back to the button it took it from (not to wherever Qt would move
+// it next) and the keys reach the screen again; shown again, it takes the
+// focus and the keys once more.
+TEST_F(KeyShieldStackTest, ACoverHiddenOrDeletedByItselfGivesTheFocusBack)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(ViewController &screen)> show;
+        std::function<void(QWidget *cover)> end;
+        bool showAgain;
+    } cases[] = {
+        {"spinner hidden", [](ViewController &s) -> QWidget * { return Hud::showHUDAddedTo(s.view()); },
+         [](QWidget *cover) { cover->hide(); }, true},
+        {"spinner deleted while shown", [](ViewController &s) -> QWidget * { return Hud::showHUDAddedTo(s.view()); },
+         [](QWidget *cover) { delete cover; }, false},
+        {"alert deleted while shown",
+         [](ViewController &) -> QWidget * {
+             return AlertView::show(QStringLiteral("提示"), QStringLiteral("请稍候"), QStringLiteral("确定"));
+         },
+         [](QWidget *cover) { delete cover; }, false},
+        {"presented screen hidden",
+         [](ViewController &s) -> QWidget * {
+             auto presented = std::make_shared<ViewController>();
+             s.presentViewController(presented, false);
+             return presented->view();
+         },
+         [](QWidget *cover) { cover->hide(); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickButton();
+        ASSERT_EQ(window()->focusWidget(), button.data());
+        const int tapped = taps;
+        QPointer<QWidget> cover = c.show(*screen);
+        ASSERT_TRUE(cover);
+        EXPECT_TRUE(inside(cover, window()->focusWidget())) << "the cover took the focus";
+
+        c.end(cover);
+        EXPECT_EQ(window()->focusWidget(), button.data()) << "the focus is back";
+        key(Qt::Key_Space);
+        EXPECT_EQ(taps, tapped + 1) << "Space reaches the button again";
+
+        if (c.showAgain) {
+            cover->show();
+            cover->raise();
+            EXPECT_TRUE(inside(cover, window()->focusWidget())) << "shown again, it takes the focus again";
+            key(Qt::Key_Space);
+            EXPECT_EQ(taps, tapped + 1) << "and keeps the keys from the button";
+            c.end(cover);
+            EXPECT_EQ(window()->focusWidget(), button.data());
+        }
+        if (screen->presentedViewController())
+            screen->dismissViewController(false);
+    }
 }
