@@ -36,8 +36,7 @@ void NewNowSkView::viewDidLoad()
     // The family's blue bar with a white title, and no back arrow: the
     // two-tab bar is closed from its first tab.
     if (NavigationController *nav = navigationController())
-        nav->navigationBar()->setStyleSheet(
-            QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
+        nav->paintBarBlue();
 
     SKData.clear();
     num = 0;
