@@ -20,7 +20,9 @@ namespace {
 // of the content, with no groove and no arrows. A desktop scroll bar would
 // take its width from content laid out for the whole screen width (the
 // right edge of rows, captions and pictures would be cut); this one takes
-// none. Wheel and drag scroll the view; the bar can still be dragged.
+// none. It takes no mouse input either (ScrollView), so that a click at the
+// content's right edge reaches the content instead of paging the view;
+// wheel and drag scroll the view.
 class IndicatorStyle : public QProxyStyle
 {
 public:
@@ -80,8 +82,13 @@ ScrollView::ScrollView(QWidget *parent)
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setStyle(indicatorStyle());
-    horizontalScrollBar()->setStyle(indicatorStyle());
+    // The indicators are drawn over the content and let every click
+    // through to it, along with the area each bar is laid in.
+    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setStyle(indicatorStyle());
+        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bar->parentWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     ScrollDrag::install();

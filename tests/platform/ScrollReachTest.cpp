@@ -17,8 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -438,4 +441,55 @@ TEST_F(ScrollReachTest, TheScrollIndicatorTakesNoWidthFromTheContent)
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(form->viewport()->width(), 320);
+}
+
+// The indicator takes no click: on a page that scrolls, holding a list (as
+// the execution screen holds its steps) and a button across its width, a
+// click at the right-most points of a row or of the button reaches it and
+// pages nothing, though the indicator lies over them. It still shows over
+// the scrolled content.
+TEST_F(ScrollReachTest, AClickUnderTheScrollIndicatorReachesTheContent)
+{
+    auto *page = new ScrollView(window(), 0, 0, 320, 480);
+    page->setContentSize(320, 1000);
+    makeTable(page->contentView(), QRect(0, 0, 320, 440), 10);
+    auto *across = new QPushButton(QStringLiteral("across"), page->contentView());
+    across->setGeometry(0, 600, 320, 40);
+    int taps = 0;
+    QObject::connect(across, &QPushButton::clicked, [&] { ++taps; });
+    ui::setBackgroundColor(page, Qt::white);
+    show();
+    QScrollBar *indicator = page->verticalScrollBar();
+    ASSERT_TRUE(indicator->isVisible());
+    EXPECT_EQ(inWindow(indicator).right(), 319);
+
+    QWindow *handle = window()->windowHandle();
+    ASSERT_TRUE(handle);
+    // Rows 1, 2 and 3, each at one of its three right-most points.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(319 - i, (1 + i) * kRowHeight + 20));
+    EXPECT_EQ(selected, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(indicator->value(), 0) << "no page turned";
+
+    indicator->setValue(300); // the button at 300 in the view
+    for (int x : {319, 316, 313})
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(x, 320));
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(indicator->value(), 300);
+
+    // The knob, moved down with the content, over the white page.
+    QStyleOptionSlider option;
+    option.initFrom(indicator);
+    option.orientation = Qt::Vertical;
+    option.minimum = indicator->minimum();
+    option.maximum = indicator->maximum();
+    option.sliderPosition = option.sliderValue = indicator->value();
+    option.pageStep = indicator->pageStep();
+    const QRect knob = indicator->style()
+                           ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, indicator)
+                           .translated(inWindow(indicator).topLeft());
+    ASSERT_GT(knob.top(), 100);
+    const QImage shot = window()->grab().toImage();
+    EXPECT_LT(qGray(shot.pixel(knob.center())), 240) << "the knob shows";
+    EXPECT_EQ(qGray(shot.pixel(knob.center().x(), knob.top() - 4)), 255) << "and only where it is";
 }
