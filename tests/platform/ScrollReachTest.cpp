@@ -360,6 +360,73 @@ TEST_F(ScrollReachTest, DraggingPastTheTopOrEndPullsTheHeaderOrFooter)
     EXPECT_EQ(refreshes + loads, 2);
 }
 
+// Held out far enough for a release to refresh, the header (footer) says
+// so; pulled back under that point, it says what it says at rest. A drag
+// and the wheel alike: a notch of the wheel brings it out whole, a notch
+// back takes it in again, and the wheel lets go once it has rested 300 ms.
+TEST_F(ScrollReachTest, APullFarEnoughSaysThatLettingGoRefreshes)
+{
+    const QString letGo = QStringLiteral("松开即可加载最新数据");
+    const struct {
+        bool footer;
+        bool wheel;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.footer ? "footer" : "header") + (c.wheel ? ", wheel" : ", drag"));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(320, 480);
+        TableView *table = makeTable(window(), QRect(0, 0, 320, 480));
+        int refreshes = 0;
+        RefreshHeader *refresh =
+            c.footer ? new RefreshFooter(table, [&] { ++refreshes; }) : new RefreshHeader(table, [&] { ++refreshes; });
+        show();
+        if (c.footer)
+            lists::scrollToEnd(table);
+        auto *label =
+            table->findChild<QLabel *>(c.footer ? QStringLiteral("refreshFooter") : QStringLiteral("refreshHeader"));
+        ASSERT_TRUE(label);
+        const QString atRest =
+            c.footer ? QStringLiteral("上拉可以加载最新数据") : QStringLiteral("下拉可以加载最新数据");
+        const int out = c.footer ? -1 : 1; // the pointer's way out of the list
+
+        if (c.wheel) {
+            wheel(table->viewport(), out * 120);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text(), letGo);
+            EXPECT_GE(label->height(), 50) << "out whole";
+            wheel(table->viewport(), -out * 120);
+            EXPECT_FALSE(label->isVisible()) << "turned back, it went in";
+            advance(1000);
+            EXPECT_EQ(refreshes, 0);
+            wheel(table->viewport(), out * 120);
+            advance(299);
+            EXPECT_EQ(label->text(), letGo);
+            EXPECT_EQ(refreshes, 0) << "the wheel has not rested yet";
+            advance(1);
+        } else {
+            // The header comes out at half the pointer's pace from where
+            // the drag began (20 points from the press): whole at 100.
+            Hand hand(table->viewport());
+            const QPoint from(100, 240);
+            hand.drag(from, from + QPoint(0, out * 80), 4, 16, false);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text(), atRest) << "30 points out of 50";
+            hand.moveTo(from + QPoint(0, out * 130));
+            EXPECT_EQ(label->text(), letGo) << "55 points out";
+            hand.moveTo(from + QPoint(0, out * 100));
+            EXPECT_EQ(label->text(), atRest) << "back to 40 points";
+            hand.moveTo(from + QPoint(0, out * 140));
+            EXPECT_EQ(label->text(), letGo);
+            EXPECT_EQ(refreshes, 0);
+            hand.release();
+        }
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("正在加载最新数据,请稍候")));
+        refresh->endRefreshing();
+        m_window.reset();
+    }
+}
+
 TEST_F(ScrollReachTest, AStripThatScrollsSidewaysFollowsTheDragAndTheWheel)
 {
     // Five 80-point tabs on a strip 320 points wide.
