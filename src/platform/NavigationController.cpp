@@ -60,6 +60,12 @@ QWidget *NavigationController::navigationBar()
     return m_bar;
 }
 
+void NavigationController::paintBarBlue()
+{
+    navigationBar()->setStyleSheet(
+        QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
+}
+
 std::shared_ptr<ViewController> NavigationController::topViewController() const
 {
     return m_stack.empty() ? nullptr : m_stack.back();

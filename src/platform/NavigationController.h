@@ -23,6 +23,9 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated = false);
     bool isNavigationBarHidden() const { return m_barHidden; }
     QWidget *navigationBar();
+    // The bar in the app's blue with white titles, as the mission families
+    // and the picture preview show it.
+    void paintBarBlue();
 
     // A navigation controller's tab item is that of its root screen.
     TabBarItem &tabBarItem() override;

@@ -14,6 +14,11 @@ constexpr int kHeight = 50;
 // While the member drags it out, the header (footer) comes out at half the
 // pointer's pace, up to twice its height.
 constexpr double kPullPace = 0.5;
+// A notch of the wheel (120 eighths of a degree) pulls as far as a drag that
+// brings the header out whole; the wheel lets go once it has rested this
+// long (a touchpad's lifted fingers let go at once).
+constexpr double kWheelNotchPull = kHeight / kPullPace;
+constexpr qint64 kWheelRestMs = 300;
 
 int pulledSpace(double distance)
 {
@@ -52,6 +57,8 @@ QString RefreshHeader::stateText() const
 {
     if (m_refreshing)
         return QStringLiteral("正在加载最新数据,请稍候");
+    if (releaseRefreshes())
+        return QStringLiteral("松开即可加载最新数据");
     return m_edge == Edge::Top ? QStringLiteral("下拉可以加载最新数据") : QStringLiteral("上拉可以加载最新数据");
 }
 
@@ -121,12 +128,28 @@ void RefreshHeader::endRefreshing()
 
 void RefreshHeader::pulled(Qt::Edge edge, double distance)
 {
+    if (edge != qtEdge())
+        return;
+    // The drag takes over from a wheel that was pulling.
+    Clock::instance().cancel(m_wheelRest);
+    m_wheelRest = 0;
+    m_wheelPulling = false;
+    holdOut(distance);
+}
+
+void RefreshHeader::holdOut(double distance)
+{
     auto *view = qobject_cast<ScrollView *>(m_scroll.data());
-    if (edge != qtEdge() || !view)
+    if (!view)
         return;
     m_pulled = distance;
-    view->setEdgeSpace(edge, std::max(m_refreshing ? kHeight : 0, pulledSpace(distance)));
+    view->setEdgeSpace(qtEdge(), std::max(m_refreshing ? kHeight : 0, pulledSpace(distance)));
     place();
+}
+
+bool RefreshHeader::releaseRefreshes() const
+{
+    return !m_refreshing && pulledSpace(m_pulled) >= kHeight && atEdge();
 }
 
 void RefreshHeader::letGo(Qt::Edge edge, double distance)
@@ -163,12 +186,51 @@ void RefreshHeader::pull()
         beginRefreshing();
 }
 
+bool RefreshHeader::turnWheel(const QWheelEvent *e)
+{
+    auto *view = qobject_cast<ScrollView *>(m_scroll.data());
+    if (!view)
+        return false;
+    // Positive: turned towards this edge, out of the list.
+    const int dy = e->angleDelta().y();
+    const double outwards = (m_edge == Edge::Top ? dy : -dy) * kWheelNotchPull / 120.0;
+    if (!m_wheelPulling) {
+        if (outwards <= 0 || m_refreshing || m_pulled > 0 || !view->canBePulled(qtEdge()) || !atEdge())
+            return false;
+        m_wheelPulling = true;
+    }
+    // Turned back, it goes in again; the list scrolls only once it is in.
+    holdOut(std::max(0.0, m_pulled + outwards));
+    Clock::instance().cancel(m_wheelRest);
+    m_wheelRest = 0;
+    if (m_pulled <= 0 || e->phase() == Qt::ScrollEnd)
+        wheelRests();
+    else
+        m_wheelRest = Clock::instance().schedule(
+            kWheelRestMs, [this] { wheelRests(); }, false, this);
+    return true;
+}
+
+void RefreshHeader::wheelRests()
+{
+    m_wheelRest = 0;
+    m_wheelPulling = false;
+    letGo(qtEdge(), m_pulled);
+}
+
 bool RefreshHeader::eventFilter(QObject *obj, QEvent *ev)
 {
     if (ev->type() == QEvent::Wheel && m_scroll) {
-        const int dy = static_cast<QWheelEvent *>(ev)->angleDelta().y();
-        if ((m_edge == Edge::Top && dy > 0) || (m_edge == Edge::Bottom && dy < 0))
-            pull();
+        const auto *wheel = static_cast<QWheelEvent *>(ev);
+        if (qobject_cast<ScrollView *>(m_scroll.data())) {
+            if (turnWheel(wheel))
+                return true;
+        } else {
+            // A plain scroll area: the turn is the pull.
+            const int dy = wheel->angleDelta().y();
+            if ((m_edge == Edge::Top && dy > 0) || (m_edge == Edge::Bottom && dy < 0))
+                pull();
+        }
     }
     return QObject::eventFilter(obj, ev);
 }

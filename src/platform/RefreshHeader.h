@@ -9,15 +9,20 @@
 // The member's gesture: the header runs when the list is pulled down at its
 // top, the footer when it is pulled up past its end. A list that cannot be
 // pulled (scrolling off, or a collection shorter than its view without
-// alwaysBounceVertical) does not refresh. On the desktop the pull is a
-// mouse wheel turned up at the top (down at the end), or a drag of the list
-// (ScrollDrag) past its top or end, let go once the header (footer) has
-// come out whole: the header follows the pointer at half its pace. Tests
-// call pull() or, on a footer, pullPastEnd() for the gesture alone.
+// alwaysBounceVertical) does not refresh. On the desktop the pull is a drag
+// of the list (ScrollDrag) past its top or end, let go once the header
+// (footer) has come out whole: the header follows the pointer at half its
+// pace. The mouse wheel turned up at the top (down at the end) pulls it
+// out too, whole at the first notch, and lets go once the wheel rests.
+// While a release would refresh, it says "松开即可加载最新数据"; pulled back
+// under that point, it says again what it says at rest. Tests call pull()
+// or, on a footer, pullPastEnd() for the gesture alone.
 //
 //     header = new RefreshHeader(table, [this] { loadFirstPage(); });
 //     footer = new RefreshFooter(table, [this] { loadNextPage(); });
 //     ... when the reply is in: header->endRefreshing(); footer->endRefreshing();
+#include "platform/Clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +30,7 @@
 
 class QAbstractScrollArea;
 class QLabel;
+class QWheelEvent;
 
 class RefreshHeader : public QObject
 {
@@ -51,16 +57,23 @@ protected:
 private:
     Qt::Edge qtEdge() const;
     bool atEdge() const;
+    // Whether letting go now would refresh.
+    bool releaseRefreshes() const;
     void place();
     void pulled(Qt::Edge edge, double distance);
     void letGo(Qt::Edge edge, double distance);
+    void holdOut(double distance);
+    bool turnWheel(const QWheelEvent *e);
+    void wheelRests();
 
     QPointer<QAbstractScrollArea> m_scroll;
     QPointer<QLabel> m_label;
     std::function<void()> m_refresh;
     Edge m_edge;
     bool m_refreshing = false;
-    double m_pulled = 0; // how far the member's drag has brought it out
+    double m_pulled = 0; // how far the member's drag (or wheel) has brought it out
+    bool m_wheelPulling = false;
+    Clock::TimerId m_wheelRest = 0;
     int m_count = 0;
     QDateTime m_lastUpdated;
 };

@@ -1,5 +1,7 @@
 #include "platform/TableView.h"
 
+#include "platform/ViewAnimation.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +16,6 @@ namespace {
 const char *const kReuseIdentifier = "reuseIdentifier";
 const char *const kSeparatorInset = "separatorInset";
 constexpr qint64 kOffsetAnimationMs = 300;
-constexpr qint64 kAnimationStepMs = 16;
 
 } // namespace
 
@@ -201,32 +202,19 @@ QPointF ReusingScrollView::contentOffset() const
 
 void ReusingScrollView::setContentOffset(QPointF offset, bool animated)
 {
-    stopOffsetAnimation();
     QScrollBar *bar = verticalScrollBar();
     const int target = std::clamp(int(std::lround(offset.y())), bar->minimum(), bar->maximum());
-    if (!animated) {
-        bar->setValue(target);
+    if (animated) {
+        ViewAnimation::animateScroll(bar, target, kOffsetAnimationMs);
         return;
     }
-    const int from = bar->value();
-    const qint64 start = Clock::instance().nowMs();
-    m_offsetAnimation = Clock::instance().schedule(
-        kAnimationStepMs,
-        [this, from, target, start] {
-            const double t = std::min(1.0, double(Clock::instance().nowMs() - start) / kOffsetAnimationMs);
-            const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
-            verticalScrollBar()->setValue(int(std::lround(from + (target - from) * eased)));
-            if (t >= 1.0)
-                stopOffsetAnimation();
-        },
-        true, this);
+    stopOffsetAnimation();
+    bar->setValue(target);
 }
 
 void ReusingScrollView::stopOffsetAnimation()
 {
-    if (m_offsetAnimation)
-        Clock::instance().cancel(m_offsetAnimation);
-    m_offsetAnimation = 0;
+    ViewAnimation::stop(verticalScrollBar());
 }
 
 bool ReusingScrollView::canPull() const

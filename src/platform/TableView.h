@@ -213,7 +213,6 @@ private:
     bool m_scrollEnabled = true;
     bool m_alwaysBounce = false;
     QWidget *m_overlay = nullptr;
-    Clock::TimerId m_offsetAnimation = 0;
     friend class ListOverlay;
 };
 

@@ -398,12 +398,14 @@ TEST_F(ListViewTest, PullsRefreshAndLoadMoreOnTablesAndGrids)
         footer->pullPastEnd();
         EXPECT_EQ(loads, 1);
         footer->endRefreshing();
-        wheel(list->viewport(), -120); // the member pulls further with the wheel
+        wheel(list->viewport(), -120); // the member pulls further with the wheel, and lets it rest
+        advance(300);
         EXPECT_EQ(loads, 2);
         footer->endRefreshing();
 
         list->setContentOffset(QPointF(0, 0));
         wheel(list->viewport(), 120);
+        advance(300);
         EXPECT_EQ(refreshes, 2);
         header->endRefreshing();
     }

@@ -17,8 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -357,6 +360,73 @@ TEST_F(ScrollReachTest, DraggingPastTheTopOrEndPullsTheHeaderOrFooter)
     EXPECT_EQ(refreshes + loads, 2);
 }
 
+// Held out far enough for a release to refresh, the header (footer) says
+// so; pulled back under that point, it says what it says at rest. A drag
+// and the wheel alike: a notch of the wheel brings it out whole, a notch
+// back takes it in again, and the wheel lets go once it has rested 300 ms.
+TEST_F(ScrollReachTest, APullFarEnoughSaysThatLettingGoRefreshes)
+{
+    const QString letGo = QStringLiteral("松开即可加载最新数据");
+    const struct {
+        bool footer;
+        bool wheel;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.footer ? "footer" : "header") + (c.wheel ? ", wheel" : ", drag"));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(320, 480);
+        TableView *table = makeTable(window(), QRect(0, 0, 320, 480));
+        int refreshes = 0;
+        RefreshHeader *refresh =
+            c.footer ? new RefreshFooter(table, [&] { ++refreshes; }) : new RefreshHeader(table, [&] { ++refreshes; });
+        show();
+        if (c.footer)
+            lists::scrollToEnd(table);
+        auto *label =
+            table->findChild<QLabel *>(c.footer ? QStringLiteral("refreshFooter") : QStringLiteral("refreshHeader"));
+        ASSERT_TRUE(label);
+        const QString atRest =
+            c.footer ? QStringLiteral("上拉可以加载最新数据") : QStringLiteral("下拉可以加载最新数据");
+        const int out = c.footer ? -1 : 1; // the pointer's way out of the list
+
+        if (c.wheel) {
+            wheel(table->viewport(), out * 120);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text(), letGo);
+            EXPECT_GE(label->height(), 50) << "out whole";
+            wheel(table->viewport(), -out * 120);
+            EXPECT_FALSE(label->isVisible()) << "turned back, it went in";
+            advance(1000);
+            EXPECT_EQ(refreshes, 0);
+            wheel(table->viewport(), out * 120);
+            advance(299);
+            EXPECT_EQ(label->text(), letGo);
+            EXPECT_EQ(refreshes, 0) << "the wheel has not rested yet";
+            advance(1);
+        } else {
+            // The header comes out at half the pointer's pace from where
+            // the drag began (20 points from the press): whole at 100.
+            Hand hand(table->viewport());
+            const QPoint from(100, 240);
+            hand.drag(from, from + QPoint(0, out * 80), 4, 16, false);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text(), atRest) << "30 points out of 50";
+            hand.moveTo(from + QPoint(0, out * 130));
+            EXPECT_EQ(label->text(), letGo) << "55 points out";
+            hand.moveTo(from + QPoint(0, out * 100));
+            EXPECT_EQ(label->text(), atRest) << "back to 40 points";
+            hand.moveTo(from + QPoint(0, out * 140));
+            EXPECT_EQ(label->text(), letGo);
+            EXPECT_EQ(refreshes, 0);
+            hand.release();
+        }
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("正在加载最新数据,请稍候")));
+        refresh->endRefreshing();
+        m_window.reset();
+    }
+}
+
 TEST_F(ScrollReachTest, AStripThatScrollsSidewaysFollowsTheDragAndTheWheel)
 {
     // Five 80-point tabs on a strip 320 points wide.
@@ -438,4 +508,55 @@ TEST_F(ScrollReachTest, TheScrollIndicatorTakesNoWidthFromTheContent)
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(form->viewport()->width(), 320);
+}
+
+// The indicator takes no click: on a page that scrolls, holding a list (as
+// the execution screen holds its steps) and a button across its width, a
+// click at the right-most points of a row or of the button reaches it and
+// pages nothing, though the indicator lies over them. It still shows over
+// the scrolled content.
+TEST_F(ScrollReachTest, AClickUnderTheScrollIndicatorReachesTheContent)
+{
+    auto *page = new ScrollView(window(), 0, 0, 320, 480);
+    page->setContentSize(320, 1000);
+    makeTable(page->contentView(), QRect(0, 0, 320, 440), 10);
+    auto *across = new QPushButton(QStringLiteral("across"), page->contentView());
+    across->setGeometry(0, 600, 320, 40);
+    int taps = 0;
+    QObject::connect(across, &QPushButton::clicked, [&] { ++taps; });
+    ui::setBackgroundColor(page, Qt::white);
+    show();
+    QScrollBar *indicator = page->verticalScrollBar();
+    ASSERT_TRUE(indicator->isVisible());
+    EXPECT_EQ(inWindow(indicator).right(), 319);
+
+    QWindow *handle = window()->windowHandle();
+    ASSERT_TRUE(handle);
+    // Rows 1, 2 and 3, each at one of its three right-most points.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(319 - i, (1 + i) * kRowHeight + 20));
+    EXPECT_EQ(selected, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(indicator->value(), 0) << "no page turned";
+
+    indicator->setValue(300); // the button at 300 in the view
+    for (int x : {319, 316, 313})
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(x, 320));
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(indicator->value(), 300);
+
+    // The knob, moved down with the content, over the white page.
+    QStyleOptionSlider option;
+    option.initFrom(indicator);
+    option.orientation = Qt::Vertical;
+    option.minimum = indicator->minimum();
+    option.maximum = indicator->maximum();
+    option.sliderPosition = option.sliderValue = indicator->value();
+    option.pageStep = indicator->pageStep();
+    const QRect knob = indicator->style()
+                           ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, indicator)
+                           .translated(inWindow(indicator).topLeft());
+    ASSERT_GT(knob.top(), 100);
+    const QImage shot = window()->grab().toImage();
+    EXPECT_LT(qGray(shot.pixel(knob.center())), 240) << "the knob shows";
+    EXPECT_EQ(qGray(shot.pixel(knob.center().x(), knob.top() - 4)), 255) << "and only where it is";
 }

@@ -291,6 +291,7 @@ TEST_F(BuyerShowStoryTest, ReserveSubmitCancelAndComplain)
     }
     mine->btn(1004);
     ASSERT_TRUE(waitUntil([&] { return mine->tabview->numberOfRowsInSection(0) == 2; }));
+    advance(300); // the strip scrolls to the tab in 300 ms
     settle();
     saveShot("buyershow-story-09-closed");
 }

@@ -13,8 +13,8 @@ void install(ViewController &screen, std::function<void()> back)
     if (!nav)
         return;
     // Blue bar with a white title and the back arrow on its left.
+    nav->paintBarBlue();
     QWidget *bar = nav->navigationBar();
-    bar->setStyleSheet(QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
     auto *button = new Button(bar, 8, 27, 30, 30);
     button->setObjectName(QStringLiteral("backAction"));
     button->setImage(Images::named(QStringLiteral("返回2")));

@@ -73,8 +73,7 @@ void previewPic::styleBar(bool on)
     if (on && !m_barStyled) {
         m_savedBarStyle = bar->styleSheet();
         // Bar tint: the app's blue; tint (texts and items): white.
-        bar->setStyleSheet(QStringLiteral("#navigationBar { background: rgb(0,122,255); border: none; }"
-                                          "#navigationBar QLabel { color: white; }"));
+        nav->paintBarBlue();
         m_barStyled = true;
     } else if (!on && m_barStyled) {
         bar->setStyleSheet(m_savedBarStyle);

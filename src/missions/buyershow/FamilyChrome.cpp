@@ -11,8 +11,7 @@ void paintBar(ViewController &screen)
     NavigationController *nav = screen.navigationController();
     if (!nav)
         return;
-    nav->navigationBar()->setStyleSheet(
-        QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
+    nav->paintBarBlue();
 }
 
 void setFamilyArrowVisible(ViewController &screen, bool visible)

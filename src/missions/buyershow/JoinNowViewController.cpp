@@ -190,7 +190,7 @@ void JoinNowViewController::scrollStripTo(double x)
 {
     m_stripOffset = x;
     if (bnt_scroll)
-        bnt_scroll->horizontalScrollBar()->setValue(qRound(x));
+        ViewAnimation::animateScroll(bnt_scroll->horizontalScrollBar(), qRound(x), kStripScrollMs);
 }
 
 void JoinNowViewController::btn(int tag)

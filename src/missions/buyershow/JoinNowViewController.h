@@ -31,6 +31,8 @@ public:
     static constexpr int kIndicatorTag = 2000;
     static constexpr qint64 kRefreshDelayMs = 2000;
     static constexpr qint64 kIndicatorMs = 200;
+    // The strip scrolls to a tapped tab in 300 ms.
+    static constexpr qint64 kStripScrollMs = 300;
     static constexpr double kRowHeight = 70;
 
     void viewDidLoad() override;
@@ -60,7 +62,7 @@ public:
     int num = 0;
     double offset = 0;
 
-    // Where the strip has been scrolled to (points).
+    // Where the strip scrolls to (points), animated.
     double stripOffset() const { return m_stripOffset; }
     RefreshHeader *header() const { return m_header; }
     RefreshHeader *footer() const { return m_footer; }

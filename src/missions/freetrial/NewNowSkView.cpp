@@ -17,7 +17,6 @@
 
 #include <QScrollBar>
 #include <algorithm>
-#include <cmath>
 
 using namespace freetrial;
 
@@ -29,7 +28,6 @@ constexpr int kTabTag = 1000;
 constexpr int kSelectionTag = 2000;
 constexpr qint64 kSelectionMoveMs = 200;
 constexpr qint64 kStripScrollMs = 300;
-constexpr qint64 kAnimationStepMs = 16;
 } // namespace
 
 void NewNowSkView::viewDidLoad()
@@ -38,8 +36,7 @@ void NewNowSkView::viewDidLoad()
     // The family's blue bar with a white title, and no back arrow: the
     // two-tab bar is closed from its first tab.
     if (NavigationController *nav = navigationController())
-        nav->navigationBar()->setStyleSheet(
-            QStringLiteral("#navigationBar { background: rgb(0,122,255); } QLabel { color: white; }"));
+        nav->paintBarBlue();
 
     SKData.clear();
     num = 0;
@@ -181,7 +178,7 @@ void NewNowSkView::btn(int index)
     else
         target = offset;
     if (bnt_scroll) {
-        scrollStrip(int(target + 0.5));
+        ViewAnimation::animateScroll(bnt_scroll->horizontalScrollBar(), int(target + 0.5), kStripScrollMs);
         QWidget *strip = bnt_scroll->contentView();
         for (int i = 0; i < statusTabs().size(); ++i) {
             if (auto *b = qobject_cast<Button *>(ui::viewWithTag(strip, kTabTag + i)))
@@ -192,32 +189,6 @@ void NewNowSkView::btn(int index)
     }
     pn = 0;
     check_buy_task(1);
-}
-
-void NewNowSkView::scrollStrip(int target)
-{
-    // Animated on the platform clock, easing in and out; a new tap's scroll
-    // replaces the one under way, from wherever the strip is.
-    Clock::instance().cancel(m_stripScroll);
-    m_stripScroll = 0;
-    QScrollBar *bar = bnt_scroll->horizontalScrollBar();
-    target = std::clamp(target, bar->minimum(), bar->maximum());
-    const int from = bar->value();
-    if (from == target)
-        return;
-    const qint64 start = Clock::instance().nowMs();
-    m_stripScroll = Clock::instance().schedule(
-        kAnimationStepMs,
-        [this, from, target, start] {
-            const double t = std::min(1.0, double(Clock::instance().nowMs() - start) / kStripScrollMs);
-            const double eased = 0.5 - 0.5 * std::cos(t * M_PI);
-            bnt_scroll->horizontalScrollBar()->setValue(int(std::lround(from + (target - from) * eased)));
-            if (t >= 1.0) {
-                Clock::instance().cancel(m_stripScroll);
-                m_stripScroll = 0;
-            }
-        },
-        true, bnt_scroll);
 }
 
 void NewNowSkView::updataWindows()

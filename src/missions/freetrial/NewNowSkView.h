@@ -6,7 +6,6 @@
 // order accepts proof opens the application's detail.
 #include "missions/freetrial/EmptyListNotice.h"
 #include "missions/freetrial/TrialRecords.h"
-#include "platform/Clock.h"
 #include "platform/ViewController.h"
 
 #include <QList>
@@ -52,8 +51,5 @@ private:
     QWidget *cellForRow(int row);
     void pageArrived(int tab, int page, const QList<freetrial::TrialOrder> &rows);
     void makeTable();
-    // Scrolls the tab strip to a horizontal offset, animated.
-    void scrollStrip(int target);
     quint64 m_sent = 0;
-    Clock::TimerId m_stripScroll = 0;
 };

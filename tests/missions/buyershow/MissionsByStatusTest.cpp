@@ -11,6 +11,8 @@
 #include "platform/TableView.h"
 #include "platform/Window.h"
 
+#include <QScrollBar>
+
 namespace {
 const QString kSearch = bp::searchAccepts;
 
@@ -146,13 +148,24 @@ TEST_F(MissionsByStatusTest, StripScrollsOnNarrowScreens)
         list->view()->resize(c.width, 667);
         list->viewDidLoad(); // the strip is laid out for the view's width
         EXPECT_DOUBLE_EQ(list->offset, c.offset);
+        list->view()->show(); // the strip's scroll range as it shows
+        QCoreApplication::processEvents();
         const struct {
             int tag;
             double to;
         } taps[] = {{1002, c.offset / 2}, {1004, c.offset}, {1003, c.offset / 2}, {1000, 0}, {1001, 0}};
+        QScrollBar *strip = list->bnt_scroll->horizontalScrollBar();
         for (const auto &t : taps) {
+            const int from = strip->value();
             list->btn(t.tag);
             EXPECT_DOUBLE_EQ(list->stripOffset(), t.to) << t.tag;
+            advance(100);
+            if (from != qRound(t.to)) {
+                EXPECT_NE(strip->value(), from) << t.tag << ": the strip is on its way";
+                EXPECT_NE(strip->value(), qRound(t.to)) << t.tag << ": not there before 300 ms";
+            }
+            advance(200);
+            EXPECT_EQ(strip->value(), qRound(t.to)) << t.tag;
         }
     }
     settle();

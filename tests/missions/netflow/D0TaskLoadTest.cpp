@@ -12,6 +12,9 @@
 #include "platform/PropertyList.h"
 
 #include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
 
 using namespace netexec;
 
@@ -382,6 +385,27 @@ TEST_F(D0TaskLoadTest, KeywordRowWithoutKeywordLeavesTheClipboardAlone)
         EXPECT_EQ(AlertView::topAlert(), nullptr);
         nav().popToRootViewController(false);
     }
+}
+
+// The screen's scroll indicator lies over the right end of the keyword row:
+// a click there reaches the row and copies the keyword.
+TEST_F(D0TaskLoadTest, KeywordRowCopiesFromItsRightMostPoint)
+{
+    auto screen = open(QByteArray(R"({"type":1,"searchWord":"雪纺连衣裙","viewTypeStr":"浏览宝贝"})"));
+    closeTips();
+    Pasteboard::generalPasteboard().setString(QStringLiteral("before"));
+    QWidget *row = keywordRow(*screen);
+    ASSERT_NE(row, nullptr);
+    QScrollBar *indicator = screen->main_view->verticalScrollBar();
+    settle();
+    ASSERT_TRUE(indicator->isVisible()) << "the screen scrolls";
+    const QPoint rightEnd = row->mapTo(window(), QPoint(row->width() - 1, row->height() / 2));
+    ASSERT_TRUE(QRect(indicator->mapTo(window(), QPoint(0, 0)), indicator->size()).contains(rightEnd));
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, rightEnd);
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), screen->board_str);
+    EXPECT_TRUE(screen->board_str.contains(QStringLiteral("雪纺连衣裙")));
+    EXPECT_EQ(indicator->value(), 0) << "no page turned";
+    AlertView::dismissAll();
 }
 
 TEST_F(D0TaskLoadTest, ExampleButtonOpensTheExamplesOfTheMissionKind)
