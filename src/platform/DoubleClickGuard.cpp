@@ -63,19 +63,19 @@ bool DoubleClickGuard::eventFilter(QObject *obj, QEvent *ev)
     // it to a widget.
     m_dropRelease = false;
     const auto *e = static_cast<const QMouseEvent *>(ev);
-    QWidget *top = widgetOf(static_cast<QWindow *>(obj));
-    if (!top)
-        return false;
     switch (type) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
         // Also the second press of a double click, which the double-click
         // event follows at once.
         m_dropping = false;
         m_firstPressed = m_pressed;
-        m_pressed = widgetAt(top, e->position());
+        QWidget *top = widgetOf(static_cast<QWindow *>(obj));
+        m_pressed = top ? widgetAt(top, e->position()) : nullptr;
         return false;
+    }
     case QEvent::MouseButtonDblClick:
-        if (m_pressed && m_pressed == m_firstPressed)
+        // A window without widgets keeps its double clicks.
+        if (!m_pressed || m_pressed == m_firstPressed)
             return false;
         m_dropping = true;
         return true;
