@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Application.h"
+#include "platform/DoubleClickGuard.h"
 #include "platform/KeyShield.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ViewController.h"
@@ -28,6 +29,8 @@ Window::Window(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
+    // A double click's second click never lands on what its first brought up.
+    DoubleClickGuard::install();
 }
 
 Window::~Window()
