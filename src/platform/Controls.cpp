@@ -162,6 +162,10 @@ Label::Label(QWidget *parent)
     // Texts come from the server and the member (nicknames, numbers, codes):
     // shown as they are, never read as markup that styles or loads files.
     setTextFormat(Qt::PlainText);
+    // A label only shows its text: a press on it, styled (rich) text
+    // included, goes on to the row, card or button under it. A label that
+    // offers links or selection sets its own interaction flags.
+    setTextInteractionFlags(Qt::NoTextInteraction);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFont(ui::systemFont(17));
     restyle();

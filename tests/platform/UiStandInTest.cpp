@@ -3,6 +3,7 @@
 #include "support/AppFixture.h"
 
 #include "platform/AlertView.h"
+#include "platform/AttributedText.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"
 #include "support/PlainText.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace {
 // A screen that records its lifecycle.
@@ -266,5 +269,39 @@ TEST_F(UiStandInTest, LabelsShowMarkupAsText)
             for (int x = 0; x < shown.width(); ++x)
                 redPixels += shown.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
         EXPECT_EQ(redPixels, 0) << "no picture loaded";
+    }
+}
+
+// A press on a label goes on to what is under it, styled text included
+// (the rows and cards that answer a tap); a label given selectable text
+// keeps it.
+TEST_F(UiStandInTest, ALabelLeavesThePressToWhatIsUnderIt)
+{
+    struct Row : QWidget {
+        int releases = 0;
+        void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+        void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+    };
+    Row row;
+    row.resize(300, 60);
+    auto *plain = new Label(&row, 0, 0, 100, 30, QStringLiteral("已申请3份"));
+    auto *styled = new Label(&row, 100, 0, 100, 30);
+    ui::setAttributedText(styled, AttributedText(QStringLiteral("限量10份")).setColor(2, 2, Qt::red));
+    auto *selectable = new Label(&row, 200, 0, 100, 30);
+    ui::setAttributedText(selectable, AttributedText(QStringLiteral("13800138000")).setColor(0, 3, Qt::red));
+    selectable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const struct {
+        Label *label;
+        int releases;
+    } cases[] = {{plain, 1}, {styled, 1}, {selectable, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label->text().toStdString());
+        row.releases = 0;
+        const QPoint at = c.label->mapTo(&row, QPoint(15, 15));
+        ASSERT_EQ(row.childAt(at), c.label);
+        QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(row.releases, c.releases);
     }
 }
