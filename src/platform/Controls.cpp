@@ -204,9 +204,31 @@ void Label::setBorder(double width, const QColor &color)
     update();
 }
 
+QString Label::shownText() const
+{
+    const QString full = text();
+    if (wordWrap() || textFormat() != Qt::PlainText || full.contains(QLatin1Char('\n')))
+        return full;
+    const int room = contentsRect().width() - 2 * margin();
+    const QFontMetrics fm = fontMetrics();
+    if (fm.horizontalAdvance(full) <= room)
+        return full;
+    return fm.elidedText(full, Qt::ElideRight, room);
+}
+
 void Label::paintEvent(QPaintEvent *e)
 {
-    QLabel::paintEvent(e);
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(e);
+    } else {
+        // The plain text as QLabel draws it, with the end that does not fit
+        // replaced by "…" instead of cut off at the edge.
+        QPainter p(this);
+        drawFrame(&p);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect().adjusted(margin(), margin(), -margin(), -margin()), int(alignment()), shown);
+    }
     if (m_borderWidth <= 0)
         return;
     QPainter p(this);
