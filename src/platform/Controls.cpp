@@ -157,6 +157,10 @@ Label::Label(QWidget *parent)
     // Texts come from the server and the member (nicknames, numbers, codes):
     // shown as they are, never read as markup that styles or loads files.
     setTextFormat(Qt::PlainText);
+    // A label only shows its text: a press on it, styled (rich) text
+    // included, goes on to the row, card or button under it. A label that
+    // offers links or selection sets its own interaction flags.
+    setTextInteractionFlags(Qt::NoTextInteraction);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFont(ui::systemFont(17));
     restyle();
@@ -195,9 +199,31 @@ void Label::setBorder(double width, const QColor &color)
     update();
 }
 
+QString Label::shownText() const
+{
+    const QString full = text();
+    if (wordWrap() || textFormat() != Qt::PlainText || full.contains(QLatin1Char('\n')))
+        return full;
+    const int room = contentsRect().width() - 2 * margin();
+    const QFontMetrics fm = fontMetrics();
+    if (fm.horizontalAdvance(full) <= room)
+        return full;
+    return fm.elidedText(full, Qt::ElideRight, room);
+}
+
 void Label::paintEvent(QPaintEvent *e)
 {
-    QLabel::paintEvent(e);
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(e);
+    } else {
+        // The plain text as QLabel draws it, with the end that does not fit
+        // replaced by "…" instead of cut off at the edge.
+        QPainter p(this);
+        drawFrame(&p);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect().adjusted(margin(), margin(), -margin(), -margin()), int(alignment()), shown);
+    }
     if (m_borderWidth <= 0)
         return;
     QPainter p(this);

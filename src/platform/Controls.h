@@ -55,6 +55,9 @@ public:
     void setBorder(double width, const QColor &color);
     double borderWidth() const { return m_borderWidth; }
     QColor borderColor() const { return m_borderColor; }
+    // What the member reads on the label: its text, or on one line, when the
+    // plain text is wider than the label, its start ended with "…".
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -148,9 +148,11 @@ void PickerView::rebuild(int component)
     for (auto &row : c.rows)
         delete row.data();
     c.rows.clear();
+    c.sizes.clear();
     const int rows = numberOfRows ? qMax(0, numberOfRows(component)) : 0;
     for (int r = 0; r < rows; ++r) {
         QWidget *w = viewForRow ? viewForRow(r, component) : nullptr;
+        c.sizes.push_back(w && w->testAttribute(Qt::WA_Resized) ? w->size() : QSize());
         if (!w) {
             auto *label = new Label;
             label->setAlignment(Qt::AlignCenter);
@@ -175,7 +177,12 @@ void PickerView::placeRows(int component)
         if (!w)
             continue;
         const double y = middle + (r - c.selected) * c.rowHeight;
-        ui::setFrame(w, 0, y, c.width, c.rowHeight);
+        const QSize own = c.sizes[size_t(r)];
+        if (own.isValid())
+            w->setGeometry(qRound((c.width - own.width()) / 2), qRound(y + (c.rowHeight - own.height()) / 2),
+                           own.width(), own.height());
+        else
+            ui::setFrame(w, 0, y, c.width, c.rowHeight);
         w->setVisible(y + c.rowHeight > 0 && y < height());
     }
     update();

@@ -2,7 +2,8 @@
 // A picker of one or more turning columns (components). The data source
 // gives the number of columns and rows, each column's width and row height,
 // and each row's title or a view of its own; the selected row of each
-// column sits in the middle band. Every column starts on row 0. A member's
+// column sits in the middle band. A row's view keeps the size its maker gave
+// it and is centred in its row; a view without one fills the row. Every column starts on row 0. A member's
 // turn (a tap on a row, the mouse wheel, or turnTo() in tests) settles on
 // a row and tells didSelectRow; selectRow() from code does not.
 #include <QPointer>
@@ -54,6 +55,9 @@ private:
     struct Column {
         QPointer<QWidget> clip;
         std::vector<QPointer<QWidget>> rows;
+        // The size each row's view was given by its maker; invalid for a
+        // view that fills its row.
+        std::vector<QSize> sizes;
         int selected = 0;
         double x = 0, width = 0, rowHeight = 44;
     };

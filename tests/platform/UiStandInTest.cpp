@@ -3,6 +3,7 @@
 #include "support/AppFixture.h"
 
 #include "platform/AlertView.h"
+#include "platform/AttributedText.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"
 #include "support/PlainText.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace {
 // A screen that records its lifecycle.
@@ -259,12 +262,90 @@ TEST_F(UiStandInTest, LabelsShowMarkupAsText)
         SCOPED_TRACE(text.toStdString());
         Label label(nullptr, 0, 0, 300, 30, text);
         EXPECT_EQ(label.text(), text);
-        EXPECT_TRUE(paintsLiterally(label));
+        EXPECT_TRUE(paintsLiterally(label, label.shownText())) << "a long one ended with …";
         const QImage shown = label.grab().toImage();
         int redPixels = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
                 redPixels += shown.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
         EXPECT_EQ(redPixels, 0) << "no picture loaded";
+    }
+}
+
+// A one-line label ends a text wider than itself with "…"; a text that fits,
+// a label of several lines and styled text show as they are.
+TEST_F(UiStandInTest, AOneLineLabelEndsATooWideTextWithAnEllipsis)
+{
+    const QString link = QStringLiteral("https://s.click.taobao.com/t?e=m%3D2%26s%3DAbCdEfGh");
+    const struct {
+        const char *title;
+        QString text;
+        int width;
+        Qt::Alignment align;
+        int lines; // numberOfLines
+        bool elided;
+    } cases[] = {
+        {"too wide, left", link, 150, Qt::AlignLeft | Qt::AlignVCenter, 1, true},
+        {"too wide, centred", QStringLiteral("卖家qq设置加好友需要问题"), 100, Qt::AlignCenter, 1, true},
+        {"too wide, right", link, 150, Qt::AlignRight | Qt::AlignVCenter, 1, true},
+        {"fits", QStringLiteral("￥AbCd￥"), 150, Qt::AlignLeft | Qt::AlignVCenter, 1, false},
+        {"wraps instead", link, 150, Qt::AlignLeft | Qt::AlignVCenter, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        Label label(nullptr, 0, 0, c.width, 30, c.text);
+        label.setFont(ui::boldSystemFont(14));
+        label.setAlignment(c.align);
+        label.setNumberOfLines(c.lines);
+        EXPECT_EQ(label.text(), c.text) << "the text itself stays whole";
+        const QString shown = label.shownText();
+        const QFontMetrics fm(label.font());
+        if (c.elided) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(c.text.startsWith(shown.chopped(1)));
+            EXPECT_GT(shown.size(), 4) << "as much as fits";
+            EXPECT_LE(fm.horizontalAdvance(shown), c.width);
+        } else {
+            EXPECT_EQ(shown, c.text);
+        }
+        EXPECT_TRUE(paintsLiterally(label, shown)) << "what is painted is what shownText says";
+    }
+    // Styled text is not cut by the plain text's measure.
+    Label styled(nullptr, 0, 0, 60, 30);
+    ui::setAttributedText(&styled, AttributedText(link).setColor(0, 5, Qt::red));
+    EXPECT_EQ(styled.shownText(), styled.text());
+}
+
+// A press on a label goes on to what is under it, styled text included
+// (the rows and cards that answer a tap); a label given selectable text
+// keeps it.
+TEST_F(UiStandInTest, ALabelLeavesThePressToWhatIsUnderIt)
+{
+    struct Row : QWidget {
+        int releases = 0;
+        void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+        void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+    };
+    Row row;
+    row.resize(300, 60);
+    auto *plain = new Label(&row, 0, 0, 100, 30, QStringLiteral("已申请3份"));
+    auto *styled = new Label(&row, 100, 0, 100, 30);
+    ui::setAttributedText(styled, AttributedText(QStringLiteral("限量10份")).setColor(2, 2, Qt::red));
+    auto *selectable = new Label(&row, 200, 0, 100, 30);
+    ui::setAttributedText(selectable, AttributedText(QStringLiteral("13800138000")).setColor(0, 3, Qt::red));
+    selectable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const struct {
+        Label *label;
+        int releases;
+    } cases[] = {{plain, 1}, {styled, 1}, {selectable, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label->text().toStdString());
+        row.releases = 0;
+        const QPoint at = c.label->mapTo(&row, QPoint(15, 15));
+        ASSERT_EQ(row.childAt(at), c.label);
+        QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(row.releases, c.releases);
     }
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <optional>
 
 class Hand
 {
@@ -79,6 +80,16 @@ private:
 inline QRect inWindow(const QWidget *w)
 {
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// A click of the member's mouse at `at` in `w` (its middle when none is
+// given), through the window as the window system delivers it: the press
+// and the release go to whatever the window shows there, and on up its
+// parents until one takes them.
+inline void clickThroughWindow(const QWidget *w, std::optional<QPoint> at = std::nullopt)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
+                      w->mapTo(w->window(), at.value_or(w->rect().center())));
 }
 
 // The wheel turned over the middle of `target`: dy in eighths of a degree,

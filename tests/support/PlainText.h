@@ -2,11 +2,13 @@
 // Whether a label paints its text exactly as a plain-text label with the
 // same font, colours, alignment and size does: markup in a server's or a
 // member's text then shows as the characters it is made of, styles nothing
-// and loads nothing.
+// and loads nothing. With `shown`, the plain-text label shows that text
+// (the part of the label's text that it shows).
 #include <QImage>
 #include <QLabel>
+#include <optional>
 
-inline bool paintsLiterally(const QLabel &label)
+inline bool paintsLiterally(const QLabel &label, const std::optional<QString> &shown = std::nullopt)
 {
     QLabel reference;
     reference.setTextFormat(Qt::PlainText);
@@ -20,6 +22,6 @@ inline bool paintsLiterally(const QLabel &label)
     reference.setIndent(label.indent());
     reference.setContentsMargins(label.contentsMargins());
     reference.resize(label.size());
-    reference.setText(label.text());
+    reference.setText(shown.value_or(label.text()));
     return const_cast<QLabel &>(label).grab().toImage() == reference.grab().toImage();
 }

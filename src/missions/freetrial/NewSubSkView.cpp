@@ -63,14 +63,11 @@ BuySubCell *heading(const QString &title)
 
 // The title gets the width its text needs (at least the form's); a value
 // beside a wider title starts after it, at the form's gap, and keeps its
-// right edge. Both labels only show: a tap anywhere on the row reaches the
-// table, also on the styled title, which would otherwise take the press.
+// right edge.
 void finishRow(BuySubCell *cell)
 {
     Label *title = cell->one_lab;
     Label *value = cell->two_lab;
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    value->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QRect t = title->geometry();
     const int needed = title->sizeHint().width();
     if (needed <= t.width())

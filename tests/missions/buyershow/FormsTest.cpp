@@ -1,6 +1,7 @@
 // The cancellation and complaint forms: their pickers and checks, the
 // reason codes, the 240-unit limit of the complaint and the server's answer.
 #include "BuyerShowFixture.h"
+#include "support/Hand.h"
 
 #include "missions/buyershow/CancelView.h"
 #include "missions/buyershow/TouSuView.h"
@@ -8,6 +9,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PickerView.h"
 #include "platform/TextView.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -83,6 +85,100 @@ TEST_F(FormsTest, CancellationChecksAndReasonCodes)
         EXPECT_EQ(alert->buttonTitles(), QStringList{"好的"});
         alert->tapButton(0);
         EXPECT_EQ(nav().topViewController(), form);
+    }
+}
+
+namespace {
+// Where the dark ink of text lies in `area` of `shot`: its left and right
+// ends, and the lines it makes (runs of rows with ink, told apart by rows
+// without).
+struct Ink {
+    int left = -1;
+    int right = -1;
+    int lines = 0;
+};
+Ink inkIn(const QImage &shot, const QRect &area)
+{
+    Ink ink;
+    bool lastRowInked = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool inked = false;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(shot.pixel(x, y)) >= 128)
+                continue;
+            inked = true;
+            ink.left = ink.left < 0 ? x : qMin(ink.left, x);
+            ink.right = qMax(ink.right, x);
+        }
+        if (inked && !lastRowInked)
+            ++ink.lines;
+        lastRowInked = inked;
+    }
+    return ink;
+}
+} // namespace
+
+// The long reason on a phone-wide and a narrow window: its label keeps its
+// own frame in its half, the text wraps onto two lines inside it, and a
+// click on it chooses it.
+TEST_F(FormsTest, TheLongReasonWrapsInsideItsHalfAndAClickChoosesIt)
+{
+    server().setOverride(bp::buyerCancelMission, CannedReply::json(R"({"isOk":1,"msg":"任务已取消"})"), -1);
+    int sent = 0;
+    for (const int width : {375, 320}) {
+        SCOPED_TRACE(width);
+        closeHost();
+        Window::setScreenSize(QSize(width, 667));
+        auto form = open<CancelView>();
+        PickerView *p = form->picView;
+        ASSERT_EQ(window()->width(), width);
+
+        // Both columns turned one row by a click on the row under the prompt.
+        clickThroughWindow(p->rowView(1, 0));
+        clickThroughWindow(p->rowView(1, 1));
+        ASSERT_EQ(p->selectedRowInComponent(0), 1);
+        ASSERT_EQ(p->selectedRowInComponent(1), 1);
+        EXPECT_EQ(form->sub_CancelType, "2");
+
+        auto *reason = qobject_cast<Label *>(p->rowView(2, 1));
+        ASSERT_TRUE(reason);
+        ASSERT_EQ(reason->text(), "卖家qq设置加好友需要问题");
+        ASSERT_TRUE(reason->isVisibleTo(window()));
+        const QRect box = inWindow(reason);
+        EXPECT_EQ(box.size(), QSize(qRound((width - 20) / 2.0), 60)) << "the label's own frame";
+        EXPECT_GE(box.left(), width / 2) << "in the right half";
+        EXPECT_LT(box.right(), width) << "inside the window";
+
+        // The lines as the label lays them out: two, each within the label.
+        const QFontMetrics fm(reason->font());
+        const QRect laidOut =
+            fm.boundingRect(reason->contentsRect(), int(reason->alignment()) | Qt::TextWordWrap, reason->text());
+        EXPECT_GT(laidOut.height(), fm.height()) << "more than one line";
+        EXPECT_LE(laidOut.height(), 2 * fm.lineSpacing());
+        EXPECT_TRUE(reason->contentsRect().contains(laidOut)) << laidOut.width() << " wide";
+
+        // What the window shows: two lines of ink inside the label and
+        // clear of the window's right edge.
+        const QImage shot = window()->grab().toImage();
+        ASSERT_EQ(shot.width(), width) << "one pixel a point";
+        const Ink ink = inkIn(shot, QRect(width / 2, box.top(), width - width / 2, box.height()));
+        EXPECT_EQ(ink.lines, 2);
+        EXPECT_GE(ink.left, box.left());
+        EXPECT_LE(ink.right, box.right());
+        EXPECT_LT(ink.right, width - 2) << "not cut at the window's edge";
+        saveShot(QStringLiteral("buyershow-cancel-reason-%1").arg(width));
+
+        // A click on the reason's text chooses it; the submission sends its code.
+        clickThroughWindow(reason);
+        EXPECT_EQ(p->selectedRowInComponent(1), 2);
+        EXPECT_EQ(form->sub_CancelType, "8");
+        clickThroughWindow(form->view()->findChild<Button *>("subBack"));
+        ASSERT_TRUE(waitForRequests(bp::buyerCancelMission, ++sent));
+        EXPECT_EQ(last(bp::buyerCancelMission).form,
+                  (QList<QPair<QString, QString>>{{"cancelType", "8"}, {"id", "81200"}}));
+        AlertView *alert = waitForAlert();
+        ASSERT_TRUE(alert);
+        alert->tapButton(0);
     }
 }
 

@@ -3,6 +3,7 @@
 // upload and its failures, the order number, and the submission of only
 // the stage's own slots.
 #include "FreeTrialFixture.h"
+#include "support/Hand.h"
 #include "support/Lists.h"
 
 #include "common/views/BuySubCell.h"
@@ -531,15 +532,13 @@ TEST_F(ApplicationDetailTest, HeadingsAndTheOrderRowsDrawNoLineAndNoEmptyRowsFol
 }
 
 namespace {
-// A click of the member's mouse at `pos` of `widget`, delivered to whatever
-// the window shows there, as the window system would.
+// A click of the member's mouse at `pos` of `widget`, through the window,
+// on what must be a label's text there.
 void realClick(QWidget *widget, QPoint pos)
 {
     QWidget *top = widget->window();
-    const QPoint inTop = widget->mapTo(top, pos);
-    QWidget *hit = top->childAt(inTop);
-    ASSERT_TRUE(hit);
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, inTop));
+    ASSERT_TRUE(qobject_cast<Label *>(top->childAt(widget->mapTo(top, pos)))) << "the click lands on a label";
+    clickThroughWindow(widget, pos);
 }
 
 // The left end of the ink of a label's text, in the label's coordinates.

@@ -3,6 +3,7 @@
 // transport alert of the grid, the cards' and rows' texts, the status tabs
 // and their codes, and where a tap leads.
 #include "FreeTrialFixture.h"
+#include "support/Hand.h"
 #include "support/Lists.h"
 
 #include "common/Money.h"
@@ -114,6 +115,54 @@ TEST_F(TrialListsTest, GridPagesThroughTheTrialsAndShowsEachCardsOwnTexts)
     EXPECT_EQ(detail->Task_id, "10");
     EXPECT_TRUE(detail->imgUrl.endsWith("/trials/10/main.jpg_310x310.jpg")) << "the address as listed";
     EXPECT_EQ(detail->searchTip, "无");
+}
+
+namespace {
+// The middle of the ink of a label's text, in the label's coordinates.
+QPoint inkMiddle(QWidget *label)
+{
+    const QImage img = label->grab().toImage();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 200)
+                ink |= QRect(x, y, 1, 1);
+    return ink.isValid() ? ink.center() : QPoint(-1, -1);
+}
+} // namespace
+
+// A click of the member's on any styled text of a card (the struck price,
+// the counts, the award line) opens that card's trial, as a click beside
+// the text does.
+TEST_F(TrialListsTest, AClickOnACardsStyledTextsOpensItsTrial)
+{
+    auto s = openGrid();
+    ASSERT_GE(cardCount(*s), 2);
+    const struct {
+        const char *name;
+        QPointer<Label> NewSkCollectionViewCell::*label;
+    } texts[] = {{"price", &NewSkCollectionViewCell::price},
+                 {"valid", &NewSkCollectionViewCell::valid},
+                 {"JL", &NewSkCollectionViewCell::JL},
+                 {"num", &NewSkCollectionViewCell::num}};
+    for (const int item : {0, 1}) {
+        for (const auto &t : texts) {
+            SCOPED_TRACE(std::string(t.name) + " of card " + std::to_string(item));
+            Label *label = card(*s, item)->*t.label;
+            if (ui::attributedText(label).text().isEmpty())
+                continue; // a card without an award has no award line
+            const QPoint at = inkMiddle(label);
+            ASSERT_TRUE(label->rect().contains(at)) << "the text is drawn";
+            ASSERT_EQ(window()->childAt(label->mapTo(window(), at)), label) << "the click lands on the text";
+            clickThroughWindow(label, at);
+            auto detail = std::dynamic_pointer_cast<newJoinSk>(nav().topViewController());
+            ASSERT_TRUE(detail);
+            EXPECT_EQ(detail->Task_id, s->dataArr.at(item).missionId);
+            nav().popViewController(false);
+            settle();
+        }
+    }
+    EXPECT_EQ(nav().topViewController(), s);
 }
 
 TEST_F(TrialListsTest, GridDropsAReplyOvertakenByALaterRequest)

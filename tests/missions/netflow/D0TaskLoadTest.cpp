@@ -2,6 +2,8 @@
 // type, the item picture, the slots, the one-time tips, the keyword row and
 // the Taobao hand-off; hostile and failed replies.
 #include "D0TaskFixture.h"
+#include "support/Hand.h"
+#include "support/PlainText.h"
 
 #include "common/views/MiViewCell.h"
 #include "common/views/example_pic_view.h"
@@ -10,6 +12,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Pasteboard.h"
 #include "platform/PropertyList.h"
+#include "platform/Window.h"
 
 #include <QFile>
 #include <QScrollBar>
@@ -370,6 +373,60 @@ TEST_F(D0TaskLoadTest, KeywordRowCopiesAndOffersTheTaobaoHandOver)
         }
         AlertView::dismissAll();
         nav().popToRootViewController(false);
+    }
+}
+
+// A password text or a link wider than its place ends with "…" before the
+// "点击复制" hint instead of running under it; a short one shows whole.
+TEST_F(D0TaskLoadTest, KeywordRowEndsALongValueWithAnEllipsisBeforeTheCopyHint)
+{
+    const struct {
+        const char *record;
+        bool elided;
+    } cases[] = {
+        {R"({"type":6,"searchWord":"￥AbCdEfGh1234￥复制这段描述后到手机淘宝打开"})", true},
+        {R"({"type":7,"searchWord":"https://s.click.taobao.com/t?e=m%3D2%26s%3DAbCdEfGhIjKl"})", true},
+        {R"({"type":6,"searchWord":"￥AbCd￥"})", false},
+    };
+    for (const int width : {375, 320}) {
+        closeHost();
+        Window::setScreenSize(QSize(width, 667));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(width) + " " + c.record);
+            auto screen = open(QByteArray(c.record));
+            closeTips();
+            Do_task_Cope_Cell *row = keywordRow(*screen);
+            ASSERT_TRUE(row);
+            Label *value = row->One_lab;
+            const QRect place = inWindow(value);
+            const QRect hint = inWindow(row->Two_lab);
+            EXPECT_LT(place.right(), hint.left()) << "the value's place ends before the hint";
+            EXPECT_EQ(value->text(), screen->board_str) << "the value itself stays whole";
+            const QString shown = value->shownText();
+            if (c.elided) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(value->text().startsWith(shown.chopped(1)));
+            } else {
+                EXPECT_EQ(shown, value->text());
+            }
+            EXPECT_TRUE(paintsLiterally(*value, shown)) << "the label draws what it shows";
+            // On screen: the value's black ink lies left of the hint, none
+            // of it under the hint.
+            const QImage shot = window()->grab().toImage();
+            const auto black = [&](int x, int y) {
+                return qMax(qMax(qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y))), qBlue(shot.pixel(x, y))) < 100;
+            };
+            int inkRight = -1;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x < width; ++x)
+                    if (black(x, y))
+                        inkRight = qMax(inkRight, x);
+            EXPECT_GT(inkRight, place.left()) << "the value is drawn";
+            EXPECT_LT(inkRight, hint.left());
+            if (c.elided)
+                saveShot(QStringLiteral("netexec-keyword-elided-%1").arg(width));
+            nav().popToRootViewController(false);
+        }
     }
 }
 
