@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -182,8 +183,11 @@ bool TextView::undoEdit()
     if (m_undo.isEmpty())
         return false;
     const Edit edit = m_undo.last();
-    if (!apply(edit.start, int(edit.inserted.size()), edit.removed))
-        return false;
+    {
+        const QScopedValueRollback stepping(m_stepping, Step::Undo);
+        if (!apply(edit.start, int(edit.inserted.size()), edit.removed))
+            return false;
+    }
     m_undo.removeLast();
     m_redo.append(edit);
     if (didChange)
@@ -197,8 +201,11 @@ bool TextView::redoEdit()
     if (m_redo.isEmpty())
         return false;
     const Edit edit = m_redo.last();
-    if (!apply(edit.start, int(edit.removed.size()), edit.inserted))
-        return false;
+    {
+        const QScopedValueRollback stepping(m_stepping, Step::Redo);
+        if (!apply(edit.start, int(edit.removed.size()), edit.inserted))
+            return false;
+    }
     m_redo.removeLast();
     m_undo.append(edit);
     if (didChange)
