@@ -294,7 +294,9 @@ void TextView::keyPressEvent(QKeyEvent *e)
         undoEdit();
         return;
     }
-    if (e->matches(QKeySequence::Redo)) {
+    // Ctrl+Y redoes as well, whatever the desktop's key scheme (the plain
+    // X11 one knows only Ctrl+Shift+Z).
+    if (e->matches(QKeySequence::Redo) || e->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
         redoEdit();
         return;
     }
