@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -320,4 +321,14 @@ void TextView::contextMenuEvent(QContextMenuEvent *e)
         }
     }
     menu->popup(e->globalPos());
+}
+
+void TextView::insertFromMimeData(const QMimeData *source)
+{
+    // A paste with nothing copied (the desktop's clipboard has no owner)
+    // brings data of no format at all, on which this Qt's editor crashes:
+    // there is nothing to insert.
+    if (!source || source->formats().isEmpty())
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }

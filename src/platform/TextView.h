@@ -62,6 +62,7 @@ protected:
     bool viewportEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     enum class Step { None, Undo, Redo };

@@ -10,9 +10,11 @@
 #include "platform/TextView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 
 class FormsTest : public BuyerShowFixture
 {
@@ -313,6 +315,12 @@ TEST_F(FormsTest, EveryEditOfTheComplaintKeepsTheLimitAndTheCounter)
              key(t, Qt::Key_V, Qt::ControlModifier);
          },
          QString(235, QChar(u'字')), "5"},
+        {"Ctrl+V with nothing copied", "ab",
+         [](TextView *t) {
+             QApplication::clipboard()->setMimeData(new QMimeData);
+             key(t, Qt::Key_V, Qt::ControlModifier);
+         },
+         "ab", "238"},
         {"a paste that fits", QString(235, QChar(u'字')),
          [](TextView *t) {
              Pasteboard::generalPasteboard().setString(QString(5, QChar(u'x')));
