@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
 #include <QCoreApplication>
@@ -40,9 +41,18 @@ bool interactive()
            && QGuiApplication::platformName() != QLatin1String("minimal");
 }
 
-// The member's pictures: the Pictures folder when there is one, else home.
+// The folder of the member's last pick, kept in the user defaults so that
+// the dialog opens there after a restart too.
+const QString kLastFolderKey = QStringLiteral("ImagePickerLastFolder");
+
+// Where the dialog opens: the folder of the last pick while it is there,
+// else the member's pictures: the Pictures folder when there is one, else
+// home.
 QString startFolder()
 {
+    const QString last = UserDefaults::standard().string(kLastFolderKey);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
         return pictures;
@@ -225,6 +235,13 @@ void ImagePicker::deliverFile(const QString &path)
         qCWarning(lcPlatform) << "picked file is not a picture:" << reader.errorString();
         cancel();
         return;
+    }
+    // Only a picture handed to the screen moves the dialog's folder; a
+    // cancel or a file that is no picture leaves it where it was.
+    if (!m_finished) {
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+        defaults.synchronize();
     }
     pickImage(image);
 }

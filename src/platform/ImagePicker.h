@@ -1,7 +1,9 @@
 #pragma once
 // The photo-library picker. A screen creates one, sets its delegate
 // callbacks and presents it modally; the member picks a picture (on the
-// desktop through a file dialog for images) or cancels, and the delegate
+// desktop through a file dialog for images, which opens in the folder of
+// the last picture picked, kept in the user defaults across restarts, else
+// in Pictures, else at home) or cancels, and the delegate
 // hears of it while the picker is still presented. The delegate dismisses
 // it; a picker without a delegate dismisses itself.
 //

@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -182,8 +184,11 @@ bool TextView::undoEdit()
     if (m_undo.isEmpty())
         return false;
     const Edit edit = m_undo.last();
-    if (!apply(edit.start, int(edit.inserted.size()), edit.removed))
-        return false;
+    {
+        const QScopedValueRollback stepping(m_stepping, Step::Undo);
+        if (!apply(edit.start, int(edit.inserted.size()), edit.removed))
+            return false;
+    }
     m_undo.removeLast();
     m_redo.append(edit);
     if (didChange)
@@ -197,8 +202,11 @@ bool TextView::redoEdit()
     if (m_redo.isEmpty())
         return false;
     const Edit edit = m_redo.last();
-    if (!apply(edit.start, int(edit.removed.size()), edit.inserted))
-        return false;
+    {
+        const QScopedValueRollback stepping(m_stepping, Step::Redo);
+        if (!apply(edit.start, int(edit.removed.size()), edit.inserted))
+            return false;
+    }
     m_redo.removeLast();
     m_undo.append(edit);
     if (didChange)
@@ -287,7 +295,9 @@ void TextView::keyPressEvent(QKeyEvent *e)
         undoEdit();
         return;
     }
-    if (e->matches(QKeySequence::Redo)) {
+    // Ctrl+Y redoes as well, whatever the desktop's key scheme (the plain
+    // X11 one knows only Ctrl+Shift+Z).
+    if (e->matches(QKeySequence::Redo) || e->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
         redoEdit();
         return;
     }
@@ -311,4 +321,14 @@ void TextView::contextMenuEvent(QContextMenuEvent *e)
         }
     }
     menu->popup(e->globalPos());
+}
+
+void TextView::insertFromMimeData(const QMimeData *source)
+{
+    // A paste with nothing copied (the desktop's clipboard has no owner)
+    // brings data of no format at all, on which this Qt's editor crashes:
+    // there is nothing to insert.
+    if (!source || source->formats().isEmpty())
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }

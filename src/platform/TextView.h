@@ -10,7 +10,9 @@
 // that carried one has been handled, the view puts the text the hooks last
 // agreed to back, asks shouldChangeText about the edit, and applies it
 // again only when allowed. Undo and redo are the view's own, over the edits
-// the hooks allowed, and each step is asked about like any other edit.
+// the hooks allowed, and each step is asked about like any other edit;
+// while it is, isUndoing() or isRedoing() tells the hook that the step puts
+// back an earlier text and is no key the member typed.
 #include <QList>
 #include <QPlainTextEdit>
 #include <functional>
@@ -51,14 +53,19 @@ public:
     // count as one); false when there is none or the hook refuses it.
     bool undoEdit();
     bool redoEdit();
+    // True while shouldChangeText is asked about an undo or a redo step.
+    bool isUndoing() const { return m_stepping == Step::Undo; }
+    bool isRedoing() const { return m_stepping == Step::Redo; }
 
 protected:
     bool event(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    enum class Step { None, Undo, Redo };
     struct Edit {
         int start = 0;
         QString removed;
@@ -90,6 +97,7 @@ private:
     std::pair<int, int> m_cursorBefore{0, 0}; // anchor and position as the member's event began
     int m_rewriting = 0;
     int m_eventDepth = 0;
+    Step m_stepping = Step::None; // the history step being asked about
     QList<Edit> m_undo;
     QList<Edit> m_redo;
 };

@@ -12,6 +12,7 @@
 #include "platform/TabBarController.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 
 FeedbackTextView::FeedbackTextView(QWidget *parent)
     : QTextEdit(parent)
@@ -26,6 +27,14 @@ void FeedbackTextView::keyPressEvent(QKeyEvent *e)
         return;
     }
     QTextEdit::keyPressEvent(e);
+}
+
+void FeedbackTextView::insertFromMimeData(const QMimeData *source)
+{
+    // Nothing copied: data of no format, on which this Qt's editor crashes.
+    if (!source || source->formats().isEmpty())
+        return;
+    QTextEdit::insertFromMimeData(source);
 }
 
 void FanKui::viewWillAppear(bool)

@@ -8,6 +8,7 @@
 
 #include "platform/Application.h"
 #include "platform/ImagePicker.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -295,5 +296,84 @@ TEST_F(ImagePickerTest, OpensInPicturesAtThePhoneWidthInChinese)
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
     ASSERT_TRUE(cancelFileDialog());
     ASSERT_TRUE(waitUntil([&] { return m_screen->cancels == 2; }));
+    expectAllClosed();
+}
+
+// The next slot's dialog opens where the member last picked a picture, on
+// this run and the next; a cancel or a file that is no picture leaves it
+// there, and a folder that has gone since counts as none.
+TEST_F(ImagePickerTest, OpensWhereTheLastPickWas)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    HomeGuard guard(home.path());
+    const QDir root(home.path());
+    for (const char *folder : {"Pictures", "shots", "camera"})
+        ASSERT_TRUE(root.mkpath(folder));
+    const QString pictures = root.filePath("Pictures");
+    const QString shots = root.filePath("shots");
+    const QString camera = root.filePath("camera");
+    ASSERT_TRUE(writePicture(shots + "/order.png", Qt::red, "PNG"));
+    ASSERT_TRUE(writePicture(shots + "/chat.png", Qt::green, "PNG"));
+    ASSERT_TRUE(writePicture(camera + "/IMG_0002.JPG", Qt::blue, "JPG"));
+    ASSERT_TRUE(writeText(camera + "/readme.txt", "no picture"));
+
+    // One slot each: the folder the dialog opens in, then what the member
+    // does in it and whether the screen got a picture.
+    struct Step {
+        const char *name;
+        std::function<bool()> act;
+        QString opensIn;
+        bool picked;
+    };
+    const Step steps[] = {
+        {"first Pictures; a pick from the list", [&] { return pickThroughFileList(shots + "/order.png"); }, pictures,
+         true},
+        {"then its folder; the cancel button", cancelFileDialog, shots, false},
+        {"the same after a cancel; Escape", escapeFileDialog, shots, false},
+        {"the same after Escape; a typed text file", [&] { return pickThroughFileDialog(camera + "/readme.txt"); },
+         shots, false},
+        {"the same after no picture; a typed picture path",
+         [&] { return pickThroughFileDialog(camera + "/IMG_0002.JPG"); }, shots, true},
+        {"the typed file's folder; a pick from the list", [&] { return pickThroughFileList(shots + "/chat.png"); },
+         camera, true},
+        {"that pick's folder; the cancel button", cancelFileDialog, shots, false},
+    };
+    int picks = 0, cancels = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QFileDialog *dialog = openDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(step.opensIn).canonicalPath());
+        ASSERT_TRUE(step.act());
+        (step.picked ? picks : cancels) += 1;
+        ASSERT_TRUE(waitUntil([&] { return m_screen->outcomes() == picks + cancels; }));
+        EXPECT_EQ(m_screen->picked.size(), picks);
+        expectAllClosed();
+    }
+
+    // A restart: the defaults are read again from the data folder.
+    UserDefaults::standard().reset();
+    QFileDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(shots).canonicalPath()) << "after a restart";
+    ASSERT_TRUE(cancelFileDialog());
+    ++cancels;
+    ASSERT_TRUE(waitUntil([&] { return m_screen->cancels == cancels; }));
+    expectAllClosed();
+
+    // The folder has gone: Pictures again, and a later pick is remembered.
+    ASSERT_TRUE(QDir(shots).removeRecursively());
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath()) << "the folder went";
+    ASSERT_TRUE(pickThroughFileList(camera + "/IMG_0002.JPG"));
+    ASSERT_TRUE(waitUntil([&] { return m_screen->picked.size() == picks + 1; }));
+    expectAllClosed();
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(camera).canonicalPath());
+    ASSERT_TRUE(cancelFileDialog());
+    ASSERT_TRUE(waitUntil([&] { return m_screen->cancels == cancels + 1; }));
     expectAllClosed();
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -130,6 +131,11 @@ TEST_F(FeedbackTest, ReturnKeyClosesTheKeyboardWithoutALineBreak)
     text->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QStringLiteral("一\n二"));
     text->paste();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("ab一\n二"));
+
+    // Ctrl+V with nothing copied inserts nothing.
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("ab一\n二"));
 
     // A tap on the page closes the keyboard.

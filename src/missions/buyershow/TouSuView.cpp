@@ -88,7 +88,10 @@ PickerView *TouSuView::pickerView()
 
 bool TouSuView::shouldChangeText(TextView &view, int, int length, const QString &replacement)
 {
-    if (replacement == QLatin1String("\n")) {
+    // The return key closes the keyboard and adds nothing. An undo or redo
+    // step that puts a line break back (one pasted with other text) is no
+    // key press: like any other edit it only has to fit the limit.
+    if (replacement == QLatin1String("\n") && !view.isUndoing() && !view.isRedoing()) {
         view.resignFirstResponder();
         return false;
     }

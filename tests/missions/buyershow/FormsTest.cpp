@@ -12,9 +12,11 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 
 class FormsTest : public BuyerShowFixture
 {
@@ -409,6 +411,12 @@ TEST_F(FormsTest, EveryEditOfTheComplaintKeepsTheLimitAndTheCounter)
              key(t, Qt::Key_V, Qt::ControlModifier);
          },
          QString(235, QChar(u'字')), "5"},
+        {"Ctrl+V with nothing copied", "ab",
+         [](TextView *t) {
+             QApplication::clipboard()->setMimeData(new QMimeData);
+             key(t, Qt::Key_V, Qt::ControlModifier);
+         },
+         "ab", "238"},
         {"a paste that fits", QString(235, QChar(u'字')),
          [](TextView *t) {
              Pasteboard::generalPasteboard().setString(QString(5, QChar(u'x')));
@@ -445,4 +453,58 @@ TEST_F(FormsTest, EveryEditOfTheComplaintKeepsTheLimitAndTheCounter)
     submit(*form);
     ASSERT_TRUE(waitForRequests(bp::buyerComplain));
     EXPECT_EQ(last(bp::buyerComplain).formValue("msg"), full);
+}
+
+// A line break pasted with other text, deleted with Backspace and brought
+// back with undo: the steps are no return key, so they neither close the
+// keyboard nor are refused; the typed return key still does both.
+TEST_F(FormsTest, UndoAndRedoOfALineBreakKeepTheKeyboard)
+{
+    const QString pasted = QStringLiteral("卖家不发货\n已催三次");
+    const QString joined = QStringLiteral("卖家不发货已催三次");
+    const struct {
+        const char *title;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } redoKeys[] = {
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+    };
+    for (const auto &redo : redoKeys) {
+        SCOPED_TRACE(redo.title);
+        auto form = open<TouSuView>();
+        TextView *text = form->textF;
+        text->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return text->hasFocus(); }, 2000));
+        Pasteboard::generalPasteboard().setString(pasted);
+        key(text, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(text->text(), pasted);
+        EXPECT_EQ(form->count->text(), "230");
+
+        // Backspace at the start of the second line joins the lines.
+        key(text, Qt::Key_End, Qt::ControlModifier);
+        key(text, Qt::Key_Home);
+        key(text, Qt::Key_Backspace);
+        ASSERT_EQ(text->text(), joined);
+        EXPECT_EQ(form->count->text(), "231");
+
+        key(text, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text->text(), pasted) << "undo puts the line break back";
+        EXPECT_EQ(form->count->text(), "230");
+        EXPECT_TRUE(text->hasFocus()) << "undo keeps the keyboard";
+
+        key(text, redo.key, redo.modifiers);
+        EXPECT_EQ(text->text(), joined) << "redo takes it away again";
+        EXPECT_EQ(form->count->text(), "231");
+        EXPECT_TRUE(text->hasFocus());
+
+        key(text, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text->text(), pasted);
+        EXPECT_TRUE(text->hasFocus());
+
+        key(text, Qt::Key_Return);
+        EXPECT_EQ(text->text(), pasted) << "the return key adds no line break";
+        EXPECT_FALSE(text->hasFocus()) << "the return key closes the keyboard";
+        nav().popViewController(false);
+    }
 }
