@@ -74,7 +74,7 @@ QString text(const char *s)
 
 } // namespace
 
-class ActionExitPathsTest : public ScreenHost, public ::testing::WithParamInterface<std::tuple<int, Exit>>
+class ActionExitPathsTest : public OneScreenHost, public ::testing::WithParamInterface<std::tuple<int, Exit>>
 {
 public:
     static const std::vector<Action> &actions();
@@ -99,41 +99,17 @@ public:
     }
     void type(const char *field, const QString &value) { find<TextField>(field)->typeText(value); }
 
-    template <class T> T *find(const char *name)
-    {
-        T *w = m_screen ? m_screen->view()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    template <class T> std::shared_ptr<T> open(std::shared_ptr<T> screen)
-    {
-        m_screen = screen;
-        push(screen, false);
-        settle();
-        return screen;
-    }
-    template <class T> std::shared_ptr<T> openAsRoot(std::shared_ptr<T> screen)
-    {
-        m_screen = screen;
-        host(screen);
-        settle();
-        return screen;
-    }
-
-    std::shared_ptr<ViewController> m_screen;
-
 protected:
     void SetUp() override
     {
-        ScreenHost::SetUp();
+        OneScreenHost::SetUp();
         startServer(false);
     }
     void TearDown() override
     {
         Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
         AlertView::dismissAll();
-        m_screen.reset();
-        ScreenHost::TearDown();
+        OneScreenHost::TearDown();
     }
 
     int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }

@@ -58,7 +58,7 @@ const QString kMemberText = QStringLiteral("the member's own text");
 
 } // namespace
 
-class DoubleClickTest : public ScreenHost, public ::testing::WithParamInterface<int>
+class DoubleClickTest : public OneScreenHost, public ::testing::WithParamInterface<int>
 {
 public:
     static const std::vector<Row> &rows();
@@ -66,7 +66,7 @@ public:
 protected:
     void SetUp() override
     {
-        ScreenHost::SetUp();
+        OneScreenHost::SetUp();
         ImagePicker::setInteractive(false);
         startServer(false);
         Pasteboard::generalPasteboard().setString(kMemberText);
@@ -75,8 +75,7 @@ protected:
     {
         ActionSheet::dismissAll();
         AlertView::dismissAll();
-        m_screen.reset();
-        ScreenHost::TearDown();
+        OneScreenHost::TearDown();
     }
 
     // Replies arrive and are handled, with the loads of what they bring up.
@@ -86,20 +85,6 @@ protected:
         settle();
     }
 
-    template <class T> T *find(const char *name)
-    {
-        T *w = m_screen ? m_screen->view()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    // `screen` pushed over the host's blank root, its loads ended.
-    template <class T> std::shared_ptr<T> open(std::shared_ptr<T> screen)
-    {
-        m_screen = screen;
-        push(screen, false);
-        settle();
-        return screen;
-    }
     // The home tab as the root of the stack, after its first loads.
     std::shared_ptr<HWHomeViewController> openHome()
     {
@@ -190,8 +175,6 @@ protected:
         out << QStringLiteral("requests %1").arg(requests);
         return out;
     }
-
-    std::shared_ptr<ViewController> m_screen;
 };
 
 TEST_P(DoubleClickTest, TheSecondClickLeavesWhatTheFirstBroughtUp)

@@ -99,7 +99,7 @@ QImage picture()
 
 } // namespace
 
-class RepeatActivationTest : public ScreenHost, public ::testing::WithParamInterface<std::tuple<int, Again>>
+class RepeatActivationTest : public OneScreenHost, public ::testing::WithParamInterface<std::tuple<int, Again>>
 {
 public:
     static const std::vector<Row> &rows();
@@ -107,15 +107,14 @@ public:
 protected:
     void SetUp() override
     {
-        ScreenHost::SetUp();
+        OneScreenHost::SetUp();
         ImagePicker::setInteractive(false);
         startServer(false);
     }
     void TearDown() override
     {
         ActionSheet::dismissAll();
-        m_screen.reset();
-        ScreenHost::TearDown();
+        OneScreenHost::TearDown();
     }
 
     int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
@@ -153,29 +152,6 @@ protected:
         click(Target{w, {}});
     }
 
-    template <class T> T *find(const char *name)
-    {
-        T *w = m_screen ? m_screen->view()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    // Pushes `screen` over the host's blank root and lets its loads end.
-    template <class T> std::shared_ptr<T> open(std::shared_ptr<T> screen)
-    {
-        m_screen = screen;
-        push(screen, false);
-        settle();
-        return screen;
-    }
-    // `screen` as the root of the host's stack (the login screen before a
-    // login, the home tab in the frame).
-    template <class T> std::shared_ptr<T> openAsRoot(std::shared_ptr<T> screen)
-    {
-        m_screen = screen;
-        host(screen);
-        settle();
-        return screen;
-    }
     // The screen the login screen opens from its button.
     void openFromLogin(const char *button, bool pushed)
     {
@@ -249,8 +225,6 @@ protected:
                 ++n;
         return n;
     }
-
-    std::shared_ptr<ViewController> m_screen;
 };
 
 namespace {

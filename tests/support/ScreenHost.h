@@ -111,3 +111,42 @@ protected:
     std::shared_ptr<NavigationController> m_nav;
     std::shared_ptr<TabBarController> m_tabs;
 };
+
+// A ScreenHost that tests one screen at a time, found by its widgets'
+// object names.
+class OneScreenHost : public ScreenHost
+{
+protected:
+    void TearDown() override
+    {
+        m_screen.reset();
+        ScreenHost::TearDown();
+    }
+
+    // The widget of the screen under test named `name`.
+    template <class T> T *find(const char *name)
+    {
+        T *w = m_screen ? m_screen->view()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    // Pushes `screen` over the host's blank root and lets its loads end.
+    template <class T> std::shared_ptr<T> open(std::shared_ptr<T> screen)
+    {
+        m_screen = screen;
+        push(screen, false);
+        settle();
+        return screen;
+    }
+    // `screen` as the root of the host's stack (the login screen before a
+    // login, the home tab in the frame).
+    template <class T> std::shared_ptr<T> openAsRoot(std::shared_ptr<T> screen)
+    {
+        m_screen = screen;
+        host(screen);
+        settle();
+        return screen;
+    }
+
+    std::shared_ptr<ViewController> m_screen;
+};
