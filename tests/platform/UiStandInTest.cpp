@@ -3,16 +3,16 @@
 #include "support/AppFixture.h"
 
 #include "platform/AlertView.h"
-#include "platform/AttributedText.h"
-#include "platform/Controls.h"
-#include "platform/Paths.h"
-#include "support/PlainText.h"
 #include "platform/Application.h"
+#include "platform/AttributedText.h"
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Window.h"
+#include "support/PlainText.h"
 
 #include <QDir>
 #include <QFile>

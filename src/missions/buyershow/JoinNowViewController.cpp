@@ -78,6 +78,7 @@ void JoinNowViewController::viewDidLoad()
 
     tabview = new TableView(v, 0, 120, w, h - 173);
     tabview->setObjectName(QStringLiteral("tabview"));
+    tabview->setTableFooterView(new QWidget); // no separator lines below the last row
     tabview->numberOfRows = [this](int) { return int(selectedList().size()); };
     tabview->heightForRow = [](IndexPath) { return kRowHeight; };
     tabview->cellForRow = [this](IndexPath p) { return row(p.row); };

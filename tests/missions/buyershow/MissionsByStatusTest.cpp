@@ -89,6 +89,7 @@ TEST_F(MissionsByStatusTest, FirstShowingAsksOnceForApprovedMissions)
     EXPECT_EQ(cell(*list, 0)->task_ID->text(), "812");
     EXPECT_EQ(cell(*list, 0)->details->text(), "待下单");
     EXPECT_FALSE(cell(*list, 0)->next_stepLable->isHidden());
+    EXPECT_EQ(list->tabview->separatorLines().size(), 2) << "a line under each row, no empty ruled rows below";
     saveShot("buyershow-my-missions");
 
     // A row opens the taken mission with its id as text.
