@@ -103,20 +103,6 @@ protected:
         QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, Spot{w, {}}.inWindow());
     }
     void type(const char *field, const QString &s) { find<TextField>(field)->typeText(s); }
-    static Spot alertButton(const char *title)
-    {
-        AlertView *alert = AlertView::topAlert();
-        EXPECT_TRUE(alert) << "no alert with " << title;
-        return alert ? OverlayButton::of(alert, int(alert->buttonTitles().indexOf(text(title)))) : Spot{};
-    }
-
-    static void expectOnlyAlert(const char *title, const char *message)
-    {
-        const QList<AlertView *> alerts = AlertView::visibleAlerts();
-        ASSERT_EQ(alerts.size(), 1);
-        EXPECT_EQ(alerts.front()->title(), text(title));
-        EXPECT_EQ(alerts.front()->message(), text(message));
-    }
     static bool alertShown(const char *message)
     {
         for (AlertView *alert : AlertView::visibleAlerts())
@@ -216,7 +202,7 @@ const std::vector<Row> &DoubleClickTest::rows()
     // The outcome alert of a confirmed submission: its button lies where the
     // confirm button was.
     const auto outcome = [](const char *title, const char *message) {
-        return std::make_pair(std::function<void(T &)>([=](T &) { expectOnlyAlert(title, message); }),
+        return std::make_pair(std::function<void(T &)>([=](T &) { expectOnlyAlert(text(title), text(message)); }),
                               std::function<bool(T &)>([=](T &) { return !alertShown(message); }));
     };
     const auto binding = outcome("您好", "提交成功，请等待审核");
@@ -234,7 +220,7 @@ const std::vector<Row> &DoubleClickTest::rows()
              s->upload().url_img = QStringLiteral("http://127.0.0.1:1/uploads/credit.jpg");
              t.type("taobao_name_text", QStringLiteral("tb_buyer"));
              clickOn(t.find<Button>("submit_event"));
-             return alertButton("确定");
+             return alertButton(text("确定"));
          },
          binding.first, binding.second},
         {"BuyerShowSubmissionConfirm",
@@ -248,7 +234,7 @@ const std::vector<Row> &DoubleClickTest::rows()
              detail->missionStatusStr = text("待下单");
              t.open(detail);
              clickOn(detail->actionButton);
-             return alertButton("现在提交");
+             return alertButton(text("现在提交"));
          },
          showSubmission.first, showSubmission.second},
         {"BuyerShowComplaint",
@@ -289,7 +275,7 @@ const std::vector<Row> &DoubleClickTest::rows()
              detail->task_id = QStringLiteral("700");
              t.open(detail);
              clickOn(detail->btn);
-             return alertButton("我要提交");
+             return alertButton(text("我要提交"));
          },
          trialProof.first, trialProof.second},
 
@@ -359,7 +345,7 @@ const std::vector<Row> &DoubleClickTest::rows()
              clickOn(home->aa->cellAt(IndexPath{0, 0}));
              t.settle();
              EXPECT_TRUE(alertShown("您没有设置默认账号"));
-             return alertButton("稍后"); // over the "买家秀" row
+             return alertButton(text("稍后")); // over the "买家秀" row
          },
          [](T &t) {
              EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());

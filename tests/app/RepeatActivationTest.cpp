@@ -58,12 +58,6 @@ enum class Again { DoubleClick, Keys };
 // What covers the screen while the request is out.
 enum class Cover { None, Hud, PaySheet };
 
-// Where the member clicks: a widget, at a point of it (its centre when null).
-struct Target {
-    QPointer<QWidget> widget;
-    QPoint at;
-};
-
 struct Row {
     const char *name;
     const char *endpoint;
@@ -71,21 +65,13 @@ struct Row {
     // The reply the server holds until the keys have been pressed.
     QByteArray reply;
     // Opens the screen, readies the action and says where its tap goes.
-    std::function<Target(RepeatActivationTest &)> reach;
+    std::function<Spot(RepeatActivationTest &)> reach;
     // What the member sees once the reply has been handled.
     std::function<void(RepeatActivationTest &)> outcome;
     // The wait between the tap and the request, as the member feels it.
     qint64 sendAfterMs = 0;
     // Requests to the same endpoint that the one outcome makes itself.
     int followUps = 0;
-};
-
-// Exposes where an alert or a sheet draws its buttons.
-struct OverlayButtons : ModalOverlay {
-    static QPoint centre(ModalOverlay *overlay, int index)
-    {
-        return (overlay->*(&OverlayButtons::buttonRect))(index).center();
-    }
 };
 
 QImage picture()
@@ -121,21 +107,15 @@ protected:
 
     // ---- the member's hands on the real window
 
-    static QWindow *windowOf(QWidget *w) { return w->window()->windowHandle(); }
-    static QPoint inWindow(const Target &t)
-    {
-        QWidget *w = t.widget;
-        return w->mapTo(w->window(), t.at.isNull() ? w->rect().center() : t.at);
-    }
-    static void click(const Target &t)
+    static void click(const Spot &t)
     {
         ASSERT_TRUE(t.widget);
-        QTest::mouseClick(windowOf(t.widget), Qt::LeftButton, {}, inWindow(t));
+        QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.inWindow());
     }
-    static void doubleClick(const Target &t)
+    static void doubleClick(const Spot &t)
     {
         ASSERT_TRUE(t.widget);
-        QTest::mouseDClick(windowOf(t.widget), Qt::LeftButton, {}, inWindow(t));
+        QTest::mouseDClick(t.window(), Qt::LeftButton, {}, t.inWindow());
     }
     // Keys go to the window, which hands them to its focus widget.
     void pressSpaceAndReturn()
@@ -149,7 +129,7 @@ protected:
     static void clickOnTheWay(QWidget *w)
     {
         ASSERT_TRUE(w);
-        click(Target{w, {}});
+        click(Spot{w, {}});
     }
 
     // The screen the login screen opens from its button.
@@ -186,18 +166,6 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return screen->main_view != nullptr; }));
         ContentPresenter::shared().hide(false);
     }
-    // A button of the alert on screen, where the member clicks it.
-    static Target alertButton(const QString &title)
-    {
-        AlertView *alert = AlertView::topAlert();
-        EXPECT_TRUE(alert) << "no alert with " << title.toStdString();
-        if (!alert)
-            return {};
-        const int index = int(alert->buttonTitles().indexOf(title));
-        EXPECT_GE(index, 0) << title.toStdString();
-        return Target{alert, OverlayButtons::centre(alert, index)};
-    }
-
     // ---- what the member sees
 
     bool covered(Cover cover) const
@@ -208,13 +176,6 @@ protected:
         case Cover::None: break;
         }
         return true;
-    }
-    static void expectOnlyAlert(const QString &title, const QString &message)
-    {
-        const QList<AlertView *> alerts = AlertView::visibleAlerts();
-        ASSERT_EQ(alerts.size(), 1) << "one outcome, one alert";
-        EXPECT_EQ(alerts.front()->title(), title);
-        EXPECT_EQ(alerts.front()->message(), message);
     }
     static void expectNoAlert() { EXPECT_TRUE(AlertView::visibleAlerts().isEmpty()); }
     template <class T> int onStack() const
@@ -248,7 +209,7 @@ TEST_P(RepeatActivationTest, TheServerHearsOnceAndTheMemberSeesOneOutcome)
     const Again again = std::get<1>(GetParam());
     const QString endpoint = QString::fromLatin1(row.endpoint);
 
-    const Target target = row.reach(*this);
+    const Spot target = row.reach(*this);
     ASSERT_TRUE(target.widget);
     settle();
     const int before = count(endpoint);
@@ -305,14 +266,14 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.type("username", demoMobile);
              t.type("mima", QStringLiteral("abc123"));
              t.type("jiao_yan_ma", QStringLiteral("AB12"));
-             return Target{t.find<Button>("lagin_btn"), {}};
+             return Spot{t.find<Button>("lagin_btn"), {}};
          },
          [](T &) { expectOnlyAlert(text("登陆失败"), text("验证码错误")); }, 500},
         {"SmsLoginCode", "/Login/getLoginSmsCode", Cover::None, R"({"isOk":1,"msg":"ok"})",
          [](T &t) {
              t.openFromLogin("register_btn", false);
              t.type("iphone_text", demoMobile);
-             return Target{t.find<Button>("Yanzheng_btn"), {}};
+             return Spot{t.find<Button>("Yanzheng_btn"), {}};
          },
          [](T &) { expectOnlyAlert(text("获取验证码成功"), text("请耐心等待")); }},
         {"SmsLogin", "/Login/smsLogin", Cover::Hud, R"({"isOk":0,"msg":"验证码错误"})",
@@ -320,14 +281,14 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.openFromLogin("register_btn", false);
              t.type("iphone_text", demoMobile);
              t.type("Verification_text", QStringLiteral("123456"));
-             return Target{t.find<Button>("find_mima"), {}};
+             return Spot{t.find<Button>("find_mima"), {}};
          },
          [](T &) { expectOnlyAlert(text("操作失败"), text("验证码错误")); }},
         {"RegistrationCode", "/login/getRegisterSmsCode", Cover::None, R"({"isOk":1,"msg":"ok"})",
          [](T &t) {
              t.openFromLogin("re_g_btn", true);
              t.type("iphone_text", QStringLiteral("13912345678"));
-             return Target{t.find<Button>("Yanzheng_btn"), {}};
+             return Spot{t.find<Button>("Yanzheng_btn"), {}};
          },
          [](T &) { expectOnlyAlert(text("验证码请求成功"), text("请耐心等待")); }},
         {"Registration", "/login/doRegister", Cover::Hud, R"({"isOk":0,"msg":"该手机号已注册"})",
@@ -338,14 +299,14 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.type("QQ_text", QStringLiteral("10001"));
              t.type("Password_text", QStringLiteral("abc123"));
              t.type("again_Password_text", QStringLiteral("abc123"));
-             return Target{t.find<Button>("Start_Register"), {}};
+             return Spot{t.find<Button>("Start_Register"), {}};
          },
          [](T &) { expectOnlyAlert(text("注册失败"), text("该手机号已注册")); }},
         {"PasswordResetCode", "/Login/getResetPwdSmsCode", Cover::None, R"({"isOk":1,"msg":"ok"})",
          [](T &t) {
              t.openFromLogin("find_btn", false);
              t.type("iphone_text", demoMobile);
-             return Target{t.find<Button>("Yanzheng_btn"), {}};
+             return Spot{t.find<Button>("Yanzheng_btn"), {}};
          },
          [](T &) { expectOnlyAlert(text("获取验证码成功"), text("请耐心等待")); }},
         {"PasswordReset", "/Login/resetPwd", Cover::Hud, R"({"isOk":0,"msg":"验证码错误"})",
@@ -355,7 +316,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.type("Verification_text", QStringLiteral("123456"));
              t.type("Password_text", QStringLiteral("abc1234"));
              t.type("again_Password_text", QStringLiteral("abc1234"));
-             return Target{t.find<Button>("find_mima"), {}};
+             return Spot{t.find<Button>("find_mima"), {}};
          },
          [](T &) { expectOnlyAlert(text("密码重置失败"), text("验证码错误")); }},
         {"Logout", "/Login/doLogout", Cover::Hud, R"({"isOk":0})",
@@ -364,14 +325,14 @@ const std::vector<Row> &RepeatActivationTest::rows()
              clickOnTheWay(t.find<Button>("Sign_out_btn_event"));
              ActionSheet *sheet = ActionSheet::topSheet();
              EXPECT_TRUE(sheet);
-             return sheet ? Target{sheet, OverlayButtons::centre(sheet, sheet->destructiveButtonIndex())} : Target{};
+             return sheet ? OverlayButton::of(sheet, sheet->destructiveButtonIndex()) : Spot{};
          },
          [](T &) { expectOnlyAlert(text("提示"), text("退出失败")); }},
         {"SettingsVersionCheck", "/VersionController/checkUpdate", Cover::None,
          R"({"isOk":1,"res":{"version":"0.0.1","downloadUrl":"http://dl.example.com/a","msg":"版本检查"}})",
          [](T &t) {
              t.open(std::make_shared<Set_Up_View>());
-             return Target{t.find<Button>("check_version_btn_event"), {}};
+             return Spot{t.find<Button>("check_version_btn_event"), {}};
          },
          [](T &) { expectOnlyAlert(text("版本检查"), text("有最新版本号，马上去更新")); }},
 
@@ -379,7 +340,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
         {"CheckIn", "/DailyActivityController/checkIn", Cover::None, R"({"isOk":1,"res":{"moneyBonus":50}})",
          [](T &t) {
              t.openHome();
-             return Target{t.find<Button>("showAction"), {}};
+             return Spot{t.find<Button>("showAction"), {}};
          },
          [](T &) {
              expectNoAlert();
@@ -388,7 +349,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
         {"NetflowRow", "/TbAccountController/getDefault", Cover::None, R"({"isOk":1,"res":{"id":12,"name":"tb"}})",
          [](T &t) {
              auto home = t.openHome();
-             return Target{home->aa->cellAt(IndexPath{0, 0}), {}};
+             return Spot{home->aa->cellAt(IndexPath{0, 0}), {}};
          },
          // The list asks for the default account itself once it is pushed.
          [](T &t) { EXPECT_EQ(t.onStack<Task_ListView>(), 1) << "one list pushed"; }, 0, 1},
@@ -405,34 +366,34 @@ const std::vector<Row> &RepeatActivationTest::rows()
              PayPasswordSheet *sheet = PayPasswordSheet::topSheet();
              EXPECT_TRUE(sheet);
              if (!sheet)
-                 return Target{};
+                 return Spot{};
              sheet->typeDigits(QStringLiteral("24681"));
-             return Target{sheet->findChild<Button *>(QStringLiteral("key_0")), {}};
+             return Spot{sheet->findChild<Button *>(QStringLiteral("key_0")), {}};
          },
          [](T &) { expectOnlyAlert(text("您好"), text("交易密码错误")); }, 3000},
         {"PayPasswordCode", "/FinanceController/getSmsCode", Cover::None, R"({"isOk":1,"msg":"ok"})",
          [](T &t) {
              t.open(std::make_shared<Change_mima>());
-             return Target{t.find<Button>("Yanzheng_btn"), {}};
+             return Spot{t.find<Button>("Yanzheng_btn"), {}};
          },
          [](T &) { expectOnlyAlert(text("获取验证码成功"), text("请耐心等待")); }},
         {"PayPassword", "/FinanceController/setPassword", Cover::Hud, R"({"isOk":0,"msg":"验证码错误"})",
          [](T &t) {
              t.open(std::make_shared<Change_mima>());
-             return Target{t.find<Button>("submit_btn"), {}};
+             return Spot{t.find<Button>("submit_btn"), {}};
          },
          [](T &) { expectOnlyAlert(text("修改密码"), text("验证码错误")); }},
         {"QqBinding", "/ContactController/saveContactQQ", Cover::None, R"({"isOk":1})",
          [](T &t) {
              t.open(std::make_shared<Qq_View>());
              t.type("QQ_text_field", QStringLiteral("12345678"));
-             return Target{t.find<Button>("change_QQ"), {}};
+             return Spot{t.find<Button>("change_QQ"), {}};
          },
          [](T &) { expectOnlyAlert(QString(), text("QQ 绑定成功")); }},
         {"Feedback", "/FeedbackController/feed", Cover::Hud, R"({"isOk":1})",
          [](T &t) {
              t.open(std::make_shared<FanKui>());
-             return Target{t.find<Button>("SUBMIT"), {}};
+             return Spot{t.find<Button>("SUBMIT"), {}};
          },
          [](T &) { expectOnlyAlert(text("提交成功"), text("感谢您的支持")); }},
         {"NoticeDeletion", "/NoticeController/deleteOne", Cover::None, R"({"isOk":1})",
@@ -440,7 +401,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
              auto s = t.open(std::make_shared<MyMessage_View>());
              EXPECT_TRUE(s->message_tabView && s->message_tabView->cellCount() > 0) << "a seeded notice";
              if (!s->message_tabView || s->message_tabView->cellCount() == 0)
-                 return Target{};
+                 return Spot{};
              clickOnTheWay(s->message_tabView->cellAt(IndexPath{0, 0}));
              return alertButton(text("删除"));
          },
@@ -463,14 +424,14 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.server().addAccount(QStringLiteral("tb_second"), 2);
              auto s = t.open(std::make_shared<UserView>());
              QWidget *cell = s->collectionView ? s->collectionView->cellAt(1) : nullptr;
-             return Target{cell ? cell->findChild<ImageView *>(QStringLiteral("mark")) : nullptr, {}};
+             return Spot{cell ? cell->findChild<ImageView *>(QStringLiteral("mark")) : nullptr, {}};
          },
          [](T &) { expectNoAlert(); }},
         {"ProfilePhotoAdded", "/UserProfileController/updateUserPhotos", Cover::None, R"({"isOk":1})",
          [](T &t) {
              auto s = t.open(std::make_shared<ZPView>());
              ImagePicker::setNextPick(picture());
-             return Target{s->scrollView ? s->scrollView->contentView()->findChild<Button *>(QStringLiteral("addTile"))
+             return Spot{s->scrollView ? s->scrollView->contentView()->findChild<Button *>(QStringLiteral("addTile"))
                                          : nullptr,
                            {}};
          },
@@ -499,10 +460,10 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.settle();
              EXPECT_TRUE(list->tableView && list->able_task_count > 0) << "the seeded missions";
              if (!list->tableView || list->able_task_count == 0)
-                 return Target{};
+                 return Spot{};
              clickOnTheWay(list->tableView->viewport()->findChild<Button *>(QStringLiteral("section_0")));
              auto *cell = qobject_cast<TaskCell *>(list->tableView->cellAt(IndexPath{0, 0}));
-             return Target{cell ? cell->take_baby.data() : nullptr, {}};
+             return Spot{cell ? cell->take_baby.data() : nullptr, {}};
          },
          [](T &t) { EXPECT_EQ(t.onStack<D0_task_View>(), 1) << "one execution screen"; }},
         {"NetflowSubmission", "/NetflowMissionController/submitMission", Cover::Hud, R"({"isOk":0,"msg":"截图不全"})",
@@ -532,7 +493,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.open(join);
              join->picView->turnTo(1, 0);
              join->picView->turnTo(1, 1);
-             return Target{join->sub_btn.data(), {}};
+             return Spot{join->sub_btn.data(), {}};
          },
          [](T &) { expectOnlyAlert(text("提醒"), text("预约成功,请到我的任务中查看")); }},
         {"BuyerShowSubmission", "/BuyerShowMissionController/finishMission", Cover::Hud,
@@ -556,7 +517,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.open(form);
              form->picView->turnTo(1, 0);
              form->picView->turnTo(1, 1);
-             return Target{t.find<Button>("subBack"), {}};
+             return Spot{t.find<Button>("subBack"), {}};
          },
          [](T &) { expectOnlyAlert(text("您好"), text("任务已取消")); }},
         {"BuyerShowComplaint", "/BuyerShowMissionController/buyerComplain", Cover::Hud,
@@ -567,7 +528,7 @@ const std::vector<Row> &RepeatActivationTest::rows()
              t.open(form);
              form->picView->turnTo(1, 0);
              form->textF->typeText(text("卖家不确认"));
-             return Target{t.find<Button>("subBack"), {}};
+             return Spot{t.find<Button>("subBack"), {}};
          },
          [](T &) { expectOnlyAlert(text("您好"), text("投诉已提交")); }},
 

@@ -3,7 +3,9 @@
 // key window whose root is a tab frame holding one navigation stack (bar
 // hidden) over a blank root screen; the screen under test is pushed on it.
 #include "support/AppFixture.h"
+#include "support/WindowMouse.h"
 
+#include "platform/AlertView.h"
 #include "platform/Application.h"
 #include "platform/NavigationController.h"
 #include "platform/TabBarController.h"
@@ -146,6 +148,25 @@ protected:
         host(screen);
         settle();
         return screen;
+    }
+
+    // The button titled `title` of the alert on top, where the member
+    // clicks it.
+    static Spot alertButton(const QString &title)
+    {
+        AlertView *alert = AlertView::topAlert();
+        EXPECT_TRUE(alert) << "no alert with " << title.toStdString();
+        const int index = alert ? int(alert->buttonTitles().indexOf(title)) : -1;
+        EXPECT_TRUE(!alert || index >= 0) << title.toStdString();
+        return OverlayButton::of(alert, index);
+    }
+    // One alert on screen, with this title and message: one outcome.
+    static void expectOnlyAlert(const QString &title, const QString &message)
+    {
+        const QList<AlertView *> alerts = AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1) << "one outcome, one alert";
+        EXPECT_EQ(alerts.front()->title(), title);
+        EXPECT_EQ(alerts.front()->message(), message);
     }
 
     std::shared_ptr<ViewController> m_screen;
